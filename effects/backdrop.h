@@ -1,0 +1,21 @@
+#pragma once
+// The layers made from the embedded picture, and the per-frame backdrop and logo.
+#include <cstdint>
+
+#include "raster/pixel.h"
+
+constexpr Pixel backdrop_colour = 0x00414C51;
+constexpr int32_t logo_width = 370;
+constexpr int32_t logo_height = 58;
+
+extern Pixel background_picture[frame_pixels];
+extern Pixel logo_layer[logo_width * logo_height];
+extern Pixel black_row[frame_width];
+extern int32_t cloud_scroll_a;
+extern int32_t cloud_scroll_b;
+
+// Builds the layers from resource "#112"; a missing or short picture ends the
+// program through fatal_error("cannot lock resources!").
+void prepare_picture();
+void draw_backdrop(Pixel* frame, Pixel band_colour);
+void draw_logo(Pixel* target, int32_t weight);

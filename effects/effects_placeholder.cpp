@@ -1,0 +1,36 @@
+// PLACEHOLDER until the layers, sphere, clouds, font and scenes land: start-up
+// preparations do nothing and every scene draws a black frame; the last one
+// ends the show.
+#include <cstring>
+
+#include "effects/backdrop.h"
+#include "effects/clouds.h"
+#include "effects/scenes.h"
+#include "effects/sphere.h"
+#include "raster/font.h"
+#include "runtime/frame_buffer.h"
+#include "runtime/intro.h"
+#include "runtime/timeline.h"
+
+void prepare_picture() {}
+void build_sphere(float) {}
+void prepare_clouds() {}
+Pixel* load_font_atlas() { return nullptr; }
+
+namespace {
+void black_frame() {
+    if (scene_started) scene_started = 0;
+    std::memset(frame_buffer, 0, sizeof frame_buffer);
+}
+}  // namespace
+
+void scene_picture(int32_t, int32_t, int32_t, int32_t) { black_frame(); }
+void scene_clouds(int32_t, int32_t, int32_t, int32_t) { black_frame(); }
+void scene_sphere_intro(int32_t, int32_t, int32_t, int32_t) { black_frame(); }
+void scene_page(int32_t, int32_t, int32_t, int32_t) { black_frame(); }
+void scene_sphere_logo(int32_t, int32_t, int32_t, int32_t) { black_frame(); }
+void scene_logo_fade(int32_t, int32_t, int32_t, int32_t) { black_frame(); }
+void scene_end(int32_t, int32_t, int32_t, int32_t) {
+    std::memset(frame_buffer, 0, sizeof frame_buffer);
+    quit_requested = 1;
+}

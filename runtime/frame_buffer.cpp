@@ -1,0 +1,3 @@
+#include "runtime/frame_buffer.h"
+
+alignas(64) FrameBuffer frame_buffer;

@@ -1,0 +1,27 @@
+#pragma once
+// The frame hand-off between the main thread and the presentation timers.
+#include <atomic>
+#include <cstdint>
+
+// 1: the frame buffer holds a finished frame not yet presented. Stored with
+// release and tested with acquire on both sides.
+extern std::atomic<uint8_t> frame_ready;
+// 1: a 50 ms tick found no frame; the 14 ms timer shows the next one.
+extern std::atomic<uint8_t> present_pending;
+// The resolution, in milliseconds, asked of the timer service for both timers.
+extern uint32_t timer_resolution;
+
+struct PresentationTimers {
+    uint32_t present_timer;   // the 50 ms timer
+    uint32_t catch_up_timer;  // the 14 ms timer
+};
+
+// Starts both timers; a timer that cannot be created ends the program through
+// fatal_error("cannot initialize timers").
+PresentationTimers start_timers();
+void stop_timers(PresentationTimers timers);
+
+void present_tick(uint32_t timer_id, uint32_t message, uintptr_t user, uintptr_t reserved1,
+                  uintptr_t reserved2);
+void catch_up_tick(uint32_t timer_id, uint32_t message, uintptr_t user, uintptr_t reserved1,
+                   uintptr_t reserved2);
