@@ -1,21 +1,11 @@
-// PLACEHOLDER until the layers, sphere, clouds, font and scenes land: start-up
-// preparations do nothing and every scene draws a black frame; the last one
-// ends the show.
+// PLACEHOLDER until the scenes land: every scene draws a black frame; the last
+// one ends the show.
 #include <cstring>
 
-#include "effects/backdrop.h"
-#include "effects/clouds.h"
 #include "effects/scenes.h"
-#include "effects/sphere.h"
-#include "raster/font.h"
 #include "runtime/frame_buffer.h"
 #include "runtime/intro.h"
 #include "runtime/timeline.h"
-
-void prepare_picture() {}
-void build_sphere(float) {}
-void prepare_clouds() {}
-Pixel* load_font_atlas() { return nullptr; }
 
 namespace {
 void black_frame() {
