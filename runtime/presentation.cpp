@@ -8,6 +8,7 @@
 std::atomic<uint8_t> frame_ready{0};
 std::atomic<uint8_t> present_pending{0};
 uint32_t timer_resolution = 0;
+FramePresenter frame_presenter = present_frame;
 
 PresentationTimers start_timers() {
     TimerCaps caps{0, 0};
@@ -37,7 +38,7 @@ void stop_timers(PresentationTimers timers) {
 // Both callbacks run on the one service thread, never at the same time.
 void present_tick(uint32_t, uint32_t, uintptr_t, uintptr_t, uintptr_t) {
     if (frame_ready.load(std::memory_order_acquire) == 1) {
-        present_frame(frame_buffer);
+        frame_presenter(frame_buffer);
         frame_ready.store(0, std::memory_order_release);
     } else {
         present_pending.store(1, std::memory_order_release);
@@ -47,7 +48,7 @@ void present_tick(uint32_t, uint32_t, uintptr_t, uintptr_t, uintptr_t) {
 void catch_up_tick(uint32_t, uint32_t, uintptr_t, uintptr_t, uintptr_t) {
     if (present_pending.load(std::memory_order_acquire) == 1 &&
         frame_ready.load(std::memory_order_acquire) == 1) {
-        present_frame(frame_buffer);
+        frame_presenter(frame_buffer);
         frame_ready.store(0, std::memory_order_release);
         present_pending.store(0, std::memory_order_release);
     }

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "raster/pixel.h"
+
 // 1: the frame buffer holds a finished frame not yet presented. Stored with
 // release and tested with acquire on both sides.
 extern std::atomic<uint8_t> frame_ready;
@@ -10,6 +12,10 @@ extern std::atomic<uint8_t> frame_ready;
 extern std::atomic<uint8_t> present_pending;
 // The resolution, in milliseconds, asked of the timer service for both timers.
 extern uint32_t timer_resolution;
+
+// What the ticks call to show the frame: present_frame, or a test's recorder.
+using FramePresenter = int (*)(const Pixel* frame);
+extern FramePresenter frame_presenter;
 
 struct PresentationTimers {
     uint32_t present_timer;   // the 50 ms timer
