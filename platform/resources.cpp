@@ -22,3 +22,5 @@ ResourceBytes find_resource(const char* name, const char* type) {
     }
     return {nullptr, 0};
 }
+
+ResourceTable installed_resource_table() { return {resource_table, resource_count}; }

@@ -23,3 +23,11 @@ ResourceBytes find_resource(const char* name, const char* type);
 // installs itself before main; tests install theirs. The table must outlive
 // every lookup.
 void install_resource_table(const EmbeddedResource* table, size_t count);
+
+// The table that find_resource searches now, so that a test which installs its
+// own can put this one back afterwards.
+struct ResourceTable {
+    const EmbeddedResource* table;
+    size_t count;
+};
+ResourceTable installed_resource_table();
