@@ -1,0 +1,40 @@
+#include "effects/backdrop.h"
+#include "effects/scenes.h"
+#include "effects/sphere.h"
+#include "raster/font.h"
+#include "runtime/frame_buffer.h"
+#include "runtime/timeline.h"
+
+namespace {
+
+constexpr int32_t typing_in = 0x01;
+constexpr int32_t shaking = 0x02;
+constexpr int32_t keep_clock = 0x04;
+constexpr int32_t text_x = 156;
+constexpr int32_t text_base_y = 368;
+constexpr int32_t line_height = 24;
+
+}  // namespace
+
+void scene_page(int32_t, int32_t flags, int32_t, int32_t row) {
+    if (scene_started != 0) {
+        scene_started = 0;
+        if ((flags & keep_clock) == 0) scene_counter = 0;
+    }
+    draw_backdrop(frame_buffer, backdrop_colour);
+    // Without the shake the countdown is left where it is, to resume when a
+    // shaking event follows.
+    const ShakeOffset shake = (flags & shaking) ? beat_shake(row) : ShakeOffset{0, 0};
+    project_sphere();
+    draw_sphere_edges(frame_buffer, shake.dx, shake.dy);
+    advance_sphere_motion();
+
+    const TextPage& page = text_pages[flags >> 4];
+    const int32_t y = text_base_y - line_height * page.line_offset;
+    if (flags & typing_in) {
+        draw_text_in(frame_buffer, page.text, text_x, y, scene_counter);
+    } else {
+        draw_text_out(frame_buffer, page.text, text_x, y, scene_counter);
+    }
+    scene_counter += 1;
+}
