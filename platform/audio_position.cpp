@@ -1,0 +1,92 @@
+#include "platform/audio_position.h"
+
+namespace {
+
+constexpr uint64_t word_mask = 0xFFFFFFFFu;
+
+struct BufferClock {
+    int64_t first_frame;
+    uint32_t frames;
+    int64_t handed_ns;
+};
+
+// A consistent copy of the last buffer's record (a sequence lock: retry while
+// the writer is in the middle of it or has moved on meanwhile). The fields are
+// stored with release and loaded with acquire, so a field that shows a newer
+// record also shows the sequence that announced it; no fences are needed.
+bool read_buffer_clock(const AudioPositionLog* log, BufferClock* clock) {
+    for (;;) {
+        const uint32_t before = log->buffer_sequence.load(std::memory_order_acquire);
+        if (before == 0) return false;  // nothing handed over yet
+        if (before & 1u) continue;
+        clock->first_frame = log->buffer_first_frame.load(std::memory_order_acquire);
+        clock->frames = log->buffer_frames.load(std::memory_order_acquire);
+        clock->handed_ns = log->buffer_handed_ns.load(std::memory_order_acquire);
+        if (log->buffer_sequence.load(std::memory_order_relaxed) == before) return true;
+    }
+}
+
+}  // namespace
+
+void audio_position_reset(AudioPositionLog* log, uint32_t start_word, uint32_t frame_rate,
+                          int64_t latency_frames) {
+    for (std::atomic<uint64_t>& entry : log->entries) entry.store(0, std::memory_order_relaxed);
+    log->chunks_logged.store(0, std::memory_order_relaxed);
+    log->start_word.store(start_word, std::memory_order_relaxed);
+    log->buffer_first_frame.store(0, std::memory_order_relaxed);
+    log->buffer_frames.store(0, std::memory_order_relaxed);
+    log->buffer_handed_ns.store(0, std::memory_order_relaxed);
+    log->latency_frames.store(latency_frames, std::memory_order_relaxed);
+    log->frame_rate.store(frame_rate, std::memory_order_relaxed);
+    log->buffer_sequence.store(0, std::memory_order_release);
+}
+
+void audio_position_log_chunk(AudioPositionLog* log, uint64_t chunk, uint32_t word) {
+    log->entries[chunk % audio_position_ring_size].store((chunk << 32) | word,
+                                                         std::memory_order_release);
+    log->chunks_logged.store(chunk + 1, std::memory_order_release);
+}
+
+void audio_position_log_buffer(AudioPositionLog* log, int64_t first_frame, uint32_t frames,
+                               int64_t handed_ns) {
+    const uint32_t sequence = log->buffer_sequence.load(std::memory_order_relaxed);
+    log->buffer_sequence.store(sequence + 1, std::memory_order_relaxed);
+    log->buffer_first_frame.store(first_frame, std::memory_order_release);
+    log->buffer_frames.store(frames, std::memory_order_release);
+    log->buffer_handed_ns.store(handed_ns, std::memory_order_release);
+    // Skips 0 when wrapping: 0 means "nothing handed over yet".
+    log->buffer_sequence.store(sequence + 2 == 0 ? 2 : sequence + 2, std::memory_order_release);
+}
+
+int64_t audio_position_heard_frame(const AudioPositionLog* log, int64_t now_ns) {
+    BufferClock clock;
+    if (!read_buffer_clock(log, &clock)) return -1;
+    const int64_t rate = log->frame_rate.load(std::memory_order_relaxed);
+    const int64_t elapsed_ns = now_ns > clock.handed_ns ? now_ns - clock.handed_ns : 0;
+    // Whole seconds and the rest apart, so that a long stall cannot overflow.
+    int64_t played = elapsed_ns / 1000000000 * rate + elapsed_ns % 1000000000 * rate / 1000000000;
+    if (played > clock.frames) played = clock.frames;
+    return clock.first_frame + played - log->latency_frames.load(std::memory_order_relaxed);
+}
+
+uint32_t audio_position_word_at(const AudioPositionLog* log, int64_t frame) {
+    for (;;) {
+        const uint64_t logged = log->chunks_logged.load(std::memory_order_acquire);
+        if (frame < 0 || logged == 0) return log->start_word.load(std::memory_order_relaxed);
+        uint64_t chunk = static_cast<uint64_t>(frame) / audio_chunk_frames;
+        if (chunk >= logged) chunk = logged - 1;
+        const uint64_t entry =
+            log->entries[chunk % audio_position_ring_size].load(std::memory_order_acquire);
+        if ((entry >> 32) == (chunk & word_mask)) return static_cast<uint32_t>(entry & word_mask);
+        // The slot has been reused since (this reader was held up for a whole
+        // ring of chunks): the entry is gone, and the newest one is closer to
+        // the truth than anything older.
+        if (logged > chunk + audio_position_ring_size / 2) {
+            frame = static_cast<int64_t>((logged - 1) * audio_chunk_frames);
+        }
+    }
+}
+
+uint32_t audio_position_now(const AudioPositionLog* log, int64_t now_ns) {
+    return audio_position_word_at(log, audio_position_heard_frame(log, now_ns));
+}

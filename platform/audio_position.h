@@ -1,0 +1,65 @@
+#pragma once
+// Which order and row is leaving the speaker now.
+//
+// The audio thread mixes the song in chunks of audio_chunk_frames and, after
+// each chunk, logs the position the song had reached; after each device
+// buffer it logs which frames it handed over and when. A position query on
+// another thread turns the time into the frame being heard (frames handed
+// over minus what the device still holds) and answers with the logged
+// position of the chunk that frame belongs to. Nothing here locks: one
+// writer (the audio thread), any number of readers, all through atomics.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+// A third of a tick at 125 BPM and 44,100 Hz (882 frames): with a module at
+// that tempo every tick, and so every row, starts on a chunk boundary, and the
+// position logged after a chunk is the one that held for the whole chunk.
+constexpr uint32_t audio_chunk_frames = 294;
+// About 1.7 s of chunks: far more than any device holds back.
+constexpr size_t audio_position_ring_size = 256;
+
+struct AudioPositionLog {
+    // Chunk k's entry: (k << 32) | position word after mixing chunk k, which
+    // holds the song's frames [k, k + 1) x audio_chunk_frames.
+    std::atomic<uint64_t> entries[audio_position_ring_size];
+    std::atomic<uint64_t> chunks_logged;
+    // The position before the first chunk (where playback was started).
+    std::atomic<uint32_t> start_word;
+
+    // The last device buffer: frames [first_frame, first_frame + frames)
+    // handed over at handed_ns. Odd sequence = being written.
+    std::atomic<uint32_t> buffer_sequence;
+    std::atomic<int64_t> buffer_first_frame;
+    std::atomic<uint32_t> buffer_frames;
+    std::atomic<int64_t> buffer_handed_ns;
+
+    // Frames the device holds beyond the buffer it is playing out.
+    std::atomic<int64_t> latency_frames;
+    std::atomic<uint32_t> frame_rate;
+};
+
+// Before the audio thread starts: no chunk, no buffer, the given start position.
+void audio_position_reset(AudioPositionLog* log, uint32_t start_word, uint32_t frame_rate,
+                          int64_t latency_frames);
+
+// Audio thread: chunk k has been mixed and the song stands at word. Chunks are
+// logged in order 0, 1, 2, ...; once the song has ended, no more are logged.
+void audio_position_log_chunk(AudioPositionLog* log, uint64_t chunk, uint32_t word);
+
+// Audio thread: a device buffer has been filled and handed over.
+void audio_position_log_buffer(AudioPositionLog* log, int64_t first_frame, uint32_t frames,
+                               int64_t handed_ns);
+
+// The frame leaving the speaker at now_ns: the frames of the last buffer play
+// out at the frame rate from the moment it was handed over, behind what the
+// device still holds; negative before the first frame is heard. Never moves
+// past the end of the last buffer, so a stalled device holds the position.
+int64_t audio_position_heard_frame(const AudioPositionLog* log, int64_t now_ns);
+
+// The position word for the chunk that holds the frame: the start position
+// before the first chunk, the last logged position past the last chunk.
+uint32_t audio_position_word_at(const AudioPositionLog* log, int64_t frame);
+
+// Both in one: the position being heard at now_ns.
+uint32_t audio_position_now(const AudioPositionLog* log, int64_t now_ns);

@@ -1,0 +1,202 @@
+// The real module player: libopenmpt decodes and mixes, SDL2 plays.
+//
+// libopenmpt is not thread-safe, so after set-up only the audio callback
+// touches the module. Set-up (load, play, free) runs on the caller's thread
+// while it holds SDL's audio device lock, which the audio thread also holds
+// around every callback, or while the device is closed.
+#include "platform/module_player.h"
+
+#include <SDL.h>
+#include <libopenmpt/libopenmpt.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/audio_position.h"
+#include "platform/module_player_render.h"
+
+namespace {
+
+constexpr uint32_t no_position = 0xFFFFFFFFu;
+// 1,024 frames (23 ms at 44.1 kHz) per device buffer: small enough for a fine
+// position clock, large enough not to starve on a busy machine.
+constexpr uint16_t device_buffer_frames = 1024;
+
+struct Player {
+    bool subsystem_up = false;
+    SDL_AudioDeviceID device = 0;
+    uint32_t frequency = 0;
+    int64_t latency_frames = 0;
+    openmpt_module* module = nullptr;
+    // Touched by the audio callback only once playing is set.
+    bool playing = false;
+    bool ended = false;
+    uint64_t song_frames = 0;    // frames of the song mixed since play
+    int64_t device_frames = 0;   // frames handed to the device since play
+};
+
+Player player;
+AudioPositionLog position_log;
+
+int64_t now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Mixes one device buffer: the song in chunks that end on the chunk grid, the
+// position logged after each whole chunk. A chunk cut short means the song has
+// ended there: its position (libopenmpt already reports order 0, row 0) is not
+// logged, so the last row logged stays the position from then on.
+void mix(int16_t* out, uint32_t frames) {
+    uint32_t done = 0;
+    while (done < frames && !player.ended) {
+        const uint32_t into_chunk = static_cast<uint32_t>(player.song_frames % audio_chunk_frames);
+        uint32_t want = audio_chunk_frames - into_chunk;
+        if (want > frames - done) want = frames - done;
+        const size_t got = openmpt_module_read_interleaved_stereo(
+            player.module, static_cast<int32_t>(player.frequency), want, out + 2 * done);
+        done += static_cast<uint32_t>(got);
+        player.song_frames += got;
+        if (got < want) {
+            player.ended = true;
+            break;
+        }
+        if (player.song_frames % audio_chunk_frames == 0) {
+            audio_position_log_chunk(&position_log, player.song_frames / audio_chunk_frames - 1,
+                                     module_player_position_word(player.module));
+        }
+    }
+    std::memset(out + 2 * done, 0, (frames - done) * 2 * sizeof(int16_t));
+}
+
+void audio_callback(void*, Uint8* stream, int length) {
+    const auto frames = static_cast<uint32_t>(length) / 4;
+    if (!player.playing || !player.module) {
+        std::memset(stream, 0, static_cast<size_t>(length));
+        return;
+    }
+    mix(reinterpret_cast<int16_t*>(stream), frames);
+    audio_position_log_buffer(&position_log, player.device_frames, frames, now_ns());
+    player.device_frames += frames;
+}
+
+bool driver_in_list(const char* list, const char* driver) {
+    if (!list) return false;
+    const size_t n = std::strlen(driver);
+    for (const char* p = list; *p;) {
+        const char* end = std::strchr(p, ',');
+        const size_t length = end ? static_cast<size_t>(end - p) : std::strlen(p);
+        if (length == n && std::strncmp(p, driver, n) == 0) return true;
+        if (!end) break;
+        p = end + 1;
+    }
+    return false;
+}
+
+// The disk and dummy drivers make no sound: they stand in for a sound device
+// only when asked for by name, never as a quiet fallback.
+bool driver_is_silent(const char* driver) {
+    return std::strcmp(driver, "disk") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+// A test-only switch: QUORVEL_START_ORDER=n starts playback at order n, row 0,
+// so that a run can begin near the end of the show.
+int32_t start_order_from_environment() {
+    const char* text = std::getenv("QUORVEL_START_ORDER");
+    if (!text || !*text) return 0;
+    char* end = nullptr;
+    const long order = std::strtol(text, &end, 10);
+    if (*end != '\0' || order < 0 || order > 0xFFFF) return 0;
+    return static_cast<int32_t>(order);
+}
+
+uint32_t real_get_version() { return MODULE_PLAYER_VERSION; }
+
+int32_t real_init(int32_t device, uint32_t frequency, uint32_t) {
+    if (player.subsystem_up || frequency == 0 || frequency > 192000) return 0;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+    player.subsystem_up = true;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const char* device_name = nullptr;
+    if (device >= 0) device_name = SDL_GetAudioDeviceName(device, 0);
+    if (!driver || (driver_is_silent(driver) && !driver_in_list(std::getenv("SDL_AUDIODRIVER"), driver)) ||
+        device < -1 || (device >= 0 && !device_name)) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        player.subsystem_up = false;
+        return 0;
+    }
+    SDL_AudioSpec wanted{};
+    wanted.freq = static_cast<int>(frequency);
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = device_buffer_frames;
+    wanted.callback = audio_callback;
+    SDL_AudioSpec obtained{};
+    // No changes allowed: SDL converts if the device wants another format.
+    player.device = SDL_OpenAudioDevice(device_name, 0, &wanted, &obtained, 0);
+    if (player.device == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        player.subsystem_up = false;
+        return 0;
+    }
+    player.frequency = frequency;
+    // A file writer plays out a buffer from the moment it is handed over; a
+    // sound card still holds about one more buffer ahead of the one it plays.
+    player.latency_frames = driver_is_silent(driver) ? 0 : obtained.samples;
+    return 1;
+}
+
+int32_t real_music_load(int32_t from_memory, const void* file, uint32_t offset, uint32_t length,
+                        uint32_t) {
+    if (!player.device || from_memory != MODULE_PLAYER_FROM_MEMORY || !file || length == 0) return 0;
+    openmpt_module* module =
+        module_player_create(static_cast<const uint8_t*>(file) + offset, length);
+    if (!module) return 0;
+    SDL_LockAudioDevice(player.device);
+    openmpt_module* old = player.module;
+    player.module = module;
+    player.playing = false;
+    SDL_UnlockAudioDevice(player.device);
+    if (old) openmpt_module_destroy(old);
+    return 1;
+}
+
+int32_t real_music_play() {
+    if (!player.device || !player.module) return 0;
+    SDL_LockAudioDevice(player.device);
+    const int32_t start_order = start_order_from_environment();
+    openmpt_module_set_position_order_row(player.module, start_order, 0);
+    player.playing = true;
+    player.ended = false;
+    player.song_frames = 0;
+    player.device_frames = 0;
+    audio_position_reset(&position_log, module_player_position_word(player.module),
+                         player.frequency, player.latency_frames);
+    SDL_UnlockAudioDevice(player.device);
+    SDL_PauseAudioDevice(player.device, 0);
+    return 1;
+}
+
+uint32_t real_music_get_position() {
+    if (!player.module) return no_position;
+    return audio_position_now(&position_log, now_ns());
+}
+
+int32_t real_free() {
+    if (!player.subsystem_up) return 0;
+    // Closing waits for a running callback to return and stops the thread.
+    if (player.device) SDL_CloseAudioDevice(player.device);
+    if (player.module) openmpt_module_destroy(player.module);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    player = Player{};
+    return 1;
+}
+
+}  // namespace
+
+const ModulePlayerOps real_module_player = {real_get_version,   real_init,
+                                            real_music_load,    real_music_play,
+                                            real_music_get_position, real_free};
+const ModulePlayerOps* module_player = &real_module_player;

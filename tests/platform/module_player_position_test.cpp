@@ -1,0 +1,113 @@
+// The clock that maps time to the frame being heard, and the chunk log that
+// maps a frame to the song position mixed into it.
+#include <gtest/gtest.h>
+
+#include "platform/audio_position.h"
+
+namespace {
+
+constexpr uint32_t rate = 44100;
+constexpr int64_t ms = 1000000;  // nanoseconds
+
+uint32_t word(uint32_t order, uint32_t row) { return order | (row << 16); }
+
+AudioPositionLog log_;
+
+// The song's rows at 5,292 frames (18 chunks) each, logged chunk by chunk as
+// the audio thread logs them: the word after chunk k is the row holding it.
+// Chunks before first_chunk count as logged earlier (and gone from the ring).
+void log_rows(AudioPositionLog* log, uint64_t chunks, uint64_t first_chunk = 0) {
+    for (uint64_t k = first_chunk; k < first_chunk + chunks; ++k) {
+        const uint32_t row = static_cast<uint32_t>(k / 18);
+        audio_position_log_chunk(log, k, word(row / 64, row % 64));
+    }
+}
+
+}  // namespace
+
+TEST(AudioPosition, BeforeAnythingIsHeardTheStartPositionHolds) {
+    audio_position_reset(&log_, word(19, 0), rate, 0);
+    EXPECT_EQ(audio_position_heard_frame(&log_, 5 * ms), -1);
+    EXPECT_EQ(audio_position_now(&log_, 5 * ms), word(19, 0));
+    // Chunks mixed but nothing handed over yet: still nothing heard.
+    log_rows(&log_, 4);
+    EXPECT_EQ(audio_position_now(&log_, 5 * ms), word(19, 0));
+}
+
+TEST(AudioPosition, HeardFrameFollowsTheClockWithinTheLastBuffer) {
+    struct Case {
+        int64_t latency;
+        int64_t now_ns;
+        int64_t heard;
+    };
+    // Buffer of 1,024 frames [2048, 3072) handed over at t = 100 ms.
+    const Case cases[] = {
+        {0, 100 * ms, 2048},            // just handed over: its first frame
+        {0, 110 * ms, 2048 + 441},      // 10 ms later: 441 frames on
+        {0, 90 * ms, 2048},             // a clock read before the hand-over
+        {0, 100 * ms + 23217000, 3071},  // 1,023.9 frames' time
+        {0, 200 * ms, 3072},            // a stalled device holds at the buffer's end
+        {0, 100000 * ms, 3072},         // however long the stall
+        {1024, 110 * ms, 2048 + 441 - 1024},  // a device that holds one more buffer
+        {4096, 100 * ms, -2048},        // nothing of the song heard yet
+    };
+    for (const Case& c : cases) {
+        audio_position_reset(&log_, 0, rate, c.latency);
+        audio_position_log_buffer(&log_, 2048, 1024, 100 * ms);
+        EXPECT_EQ(audio_position_heard_frame(&log_, c.now_ns), c.heard)
+            << "latency " << c.latency << " now " << c.now_ns;
+    }
+}
+
+TEST(AudioPosition, WordIsTheOneLoggedForTheChunkHoldingTheFrame) {
+    struct Case {
+        int64_t frame;
+        uint32_t word;
+    };
+    // The first rows of the song.
+    audio_position_reset(&log_, word(0, 0), rate, 0);
+    log_rows(&log_, 18 * 6);
+    const Case first_rows[] = {
+        {-1, word(0, 0)},
+        {0, word(0, 0)},
+        {5291, word(0, 0)},          // last frame of row 0
+        {5292, word(0, 1)},          // first frame of row 1
+        {4 * 5292 - 1, word(0, 3)},  // not a frame before the beat row
+        {4 * 5292, word(0, 4)},      // the beat row from its first frame on
+    };
+    for (const Case& c : first_rows) {
+        EXPECT_EQ(audio_position_word_at(&log_, c.frame), c.word) << "frame " << c.frame;
+    }
+    // Rows 60..69 across the first order boundary, the song ending after them.
+    audio_position_reset(&log_, word(0, 0), rate, 0);
+    log_rows(&log_, 18 * 10, 18 * 60);
+    const Case boundary[] = {
+        {64 * 5292 - 1, word(0, 63)},
+        {64 * 5292, word(1, 0)},  // one order per 64 rows
+        {69 * 5292 + 100, word(1, 5)},
+        // Past the last chunk logged (the song has ended): the last row stays.
+        {70 * 5292, word(1, 5)},
+        {1000 * 5292, word(1, 5)},
+    };
+    for (const Case& c : boundary) {
+        EXPECT_EQ(audio_position_word_at(&log_, c.frame), c.word) << "frame " << c.frame;
+    }
+}
+
+TEST(AudioPosition, AFrameWhoseChunkLeftTheRingAnswersWithTheNewest) {
+    audio_position_reset(&log_, 0, rate, 0);
+    log_rows(&log_, 18 * 64);  // far more chunks than the ring holds
+    EXPECT_EQ(audio_position_word_at(&log_, 0), word(0, 63));
+    EXPECT_EQ(audio_position_word_at(&log_, 18 * 64 * 294 - 1), word(0, 63));
+}
+
+TEST(AudioPosition, NowCombinesClockLatencyAndLog) {
+    // A sound card holding one buffer of 1,024 frames: at the hand-over of
+    // frames [6144, 7168) the speaker plays frame 5120 (row 0); 10 ms later
+    // frame 5561 (row 1, which starts at 5292).
+    audio_position_reset(&log_, 0, rate, 1024);
+    log_rows(&log_, 7168 / 294 + 1);
+    audio_position_log_buffer(&log_, 6144, 1024, 1000 * ms);
+    EXPECT_EQ(audio_position_now(&log_, 1000 * ms), word(0, 0));
+    EXPECT_EQ(audio_position_now(&log_, 1010 * ms), word(0, 1));
+}
