@@ -107,7 +107,9 @@ void add_path(const NameLine& line, const GlyphPath& path, double ox, double oy)
     const int n = path.point_count;
     Point p[max_glyph_points];
     for (int i = 0; i < n; ++i) {
-        p[i] = Point{ox + line.points[path.first_point + i][0], oy - line.points[path.first_point + i][1]};
+        const double x = line.points[path.first_point + i][0];
+        const double y = line.points[path.first_point + i][1];
+        p[i] = Point{ox + x + y * line.slant, oy - y};
     }
     outline_count = 0;
     if (path.closed) {

@@ -39,6 +39,8 @@ bool read_name_line(const char* path, NameLine* line) {
             line->left = recipe_number(&reader);
         } else if (std::strcmp(word, "tracking") == 0) {
             line->tracking = recipe_number(&reader);
+        } else if (std::strcmp(word, "slant") == 0) {
+            line->slant = recipe_number(&reader);
         } else if (std::strcmp(word, "shade") == 0) {
             for (double& v : line->shade) v = recipe_number(&reader);
         } else if (std::strcmp(word, "cut") == 0) {

@@ -12,6 +12,7 @@ namespace {
 constexpr double no_hit = 1e30;
 constexpr double epsilon = 1e-7;
 constexpr int max_depth = 5;
+constexpr double floor_reach = 1e4;
 
 const SceneRecipe* scene;
 Vec3 sample_light;       // the sun direction of the current sample, jittered for soft shadows
@@ -42,9 +43,11 @@ Hit nearest_hit(Vec3 origin, Vec3 dir) {
         const double t = sphere_distance(scene->spheres[i], origin, dir);
         if (t < hit.t) hit = Hit{t, i};
     }
+    // Beyond floor_reach the fog has hidden the floor completely; leaving it
+    // out there also keeps every coordinate the noise sees in integer range.
     if (dir.y < 0.0) {
         const double t = -origin.y / dir.y;
-        if (t > epsilon && t < hit.t) hit = Hit{t, hit_floor};
+        if (t > epsilon && t < hit.t && t < floor_reach) hit = Hit{t, hit_floor};
     }
     return hit;
 }
@@ -54,6 +57,21 @@ bool in_shadow(Vec3 point) {
         if (sphere_distance(scene->spheres[i], point, sample_light) < no_hit) return true;
     }
     return false;
+}
+
+// The heading of dir around the vertical axis as a number that grows
+// steadily from 0 (looking back, -z) through 2 (straight ahead, +z) to 4 (back
+// again): the sum of two sides of the right triangle instead of an arctangent.
+double diamond_heading(Vec3 dir) {
+    const double x = dir.x;
+    const double z = dir.z;
+    const double ax = x < 0.0 ? -x : x;
+    const double az = z < 0.0 ? -z : z;
+    if (ax + az == 0.0) return 0.0;
+    if (z <= 0.0 && x <= 0.0) return ax / (ax + az);        // back to left
+    if (z > 0.0 && x <= 0.0) return 1.0 + az / (ax + az);  // left to ahead
+    if (z > 0.0) return 2.0 + ax / (ax + az);              // ahead to right
+    return 3.0 + az / (ax + az);                           // right to back
 }
 
 double sky(Vec3 dir, bool with_mountains) {
@@ -68,11 +86,11 @@ double sky(Vec3 dir, bool with_mountains) {
     const double glow = scene->sun_halo[0] * pow2n(facing, 3) + scene->sun_halo[1] * pow2n(facing, 6) +
                         scene->sun_halo[2] * pow2n(facing, 10);
     value += glow;
-    // A far mountain range along the horizon: its ridge height follows the
-    // heading (the tangent dir.x / dir.z stands in for the angle), and the
-    // haze lets only a share of the sky's light through its flanks.
-    if (with_mountains && dir.z > 0.0) {
-        const double heading = dir.x / dir.z * scene->mountains[1];
+    // A far mountain range all round the horizon: its ridge height follows the
+    // heading, and the haze lets only a share of the sky's light through its
+    // flanks.
+    if (with_mountains) {
+        const double heading = diamond_heading(dir) * scene->mountains[1];
         const double ridge = scene->mountains[0] * (0.2 + 0.8 * fractal_noise(heading, 0.37, 6));
         if (dir.y < ridge) {
             // Their feet vanish into the haze over the horizon.
@@ -94,7 +112,7 @@ double sky(Vec3 dir, bool with_mountains) {
         const double reach = scene->clouds[0] / (dir.y > 0.03 ? dir.y : 0.03);
         const double u = dir.x * reach * scene->clouds[1];
         const double v = dir.z * reach * scene->clouds[1];
-        const double n = fractal_noise(u * 0.35, v * 2.2, 6);
+        const double n = fractal_noise(u * 0.4, v * 1.8, 6);
         const double density = smoothstep(scene->clouds[2], scene->clouds[2] + 0.22, n) *
                                smoothstep(0.004, 0.08, dir.y);
         const double rim = scene->clouds[4] * glow * smoothstep(scene->clouds[2] + 0.2, scene->clouds[2], n);
