@@ -109,7 +109,7 @@ void add_path(const NameLine& line, const GlyphPath& path, double ox, double oy)
     for (int i = 0; i < n; ++i) {
         const double x = line.points[path.first_point + i][0];
         const double y = line.points[path.first_point + i][1];
-        p[i] = Point{ox + x + y * line.slant, oy - y};
+        p[i] = Point{ox + x, oy - y};
     }
     outline_count = 0;
     if (path.closed) {
@@ -127,6 +127,14 @@ void add_path(const NameLine& line, const GlyphPath& path, double ox, double oy)
         add_segment(outline[i], outline[(i + 1) % outline_count], first, final, half);
     }
 }
+
+// The slant is a shear about the baseline, applied when sampling: the
+// sheared picture point (x, y) shows the upright glyph point returned here,
+// so square ends stay level and rounds become ellipses as in a true oblique.
+double upright_x(const NameLine& line, double x, double y) { return x - line.slant * (line.baseline - y); }
+
+double smaller(double a, double b) { return a < b ? a : b; }
+double larger(double a, double b) { return a > b ? a : b; }
 
 bool covered(Point q, const int* candidates, int count, double half) {
     const double limit = half * half;
@@ -167,7 +175,12 @@ bool lay_out_name_line(const NameLine& line) {
     }
     for (int i = 0; i < segment_count; ++i) {
         const Segment& s = segments[i];
-        if (s.left < 0.0 || s.top < 0.0 || s.right > strip_columns || s.bottom > strip_rows) {
+        // The sheared bounds: the upright box's corners moved sideways.
+        const double shift_top = line.slant * (line.baseline - s.top);
+        const double shift_bottom = line.slant * (line.baseline - s.bottom);
+        const double left = s.left + smaller(shift_top, shift_bottom);
+        const double right = s.right + larger(shift_top, shift_bottom);
+        if (left < 0.0 || s.top < 0.0 || right > strip_columns || s.bottom > strip_rows) {
             std::fprintf(stderr, "name line: a stroke leaves the strip near (%.1f, %.1f)\n", s.a.x, s.a.y);
             return false;
         }
@@ -185,10 +198,16 @@ void render_name_line(const NameLine& line, uint8_t* picture) {
         const double t = along < 0.0 ? 0.0 : (along > 1.0 ? 1.0 : along);
         const double brightness = line.shade[0] + (line.shade[1] - line.shade[0]) * t;
         for (int column = 0; column < strip_columns; ++column) {
+            // The pixel's square in upright glyph space is a parallelogram;
+            // its sideways extent picks the segments worth testing.
+            const double a = upright_x(line, column, row);
+            const double b = upright_x(line, column, row + 1);
+            const double from = smaller(a, b);
+            const double to = larger(a, b) + 1.0;
             int count = 0;
             for (int i = 0; i < segment_count; ++i) {
                 const Segment& s = segments[i];
-                if (s.right >= column && s.left <= column + 1 && s.bottom >= row && s.top <= row + 1) {
+                if (s.right >= from && s.left <= to && s.bottom >= row && s.top <= row + 1) {
                     candidates[count++] = i;
                 }
             }
@@ -198,7 +217,7 @@ void render_name_line(const NameLine& line, uint8_t* picture) {
                 const double above_baseline = line.baseline - y;
                 if (above_baseline > line.cut[0] && above_baseline < line.cut[1]) continue;
                 for (int i = 0; i < samples; ++i) {
-                    const Point q{column + (i + 0.5) / samples, y};
+                    const Point q{upright_x(line, column + (i + 0.5) / samples, y), y};
                     if (covered(q, candidates, count, half)) ++ink;
                 }
             }
