@@ -23,46 +23,65 @@ Fixed shifted(Fixed v, int32_t pixels) {
     return static_cast<Fixed>(static_cast<uint32_t>(v) + static_cast<uint32_t>(pixels) * 65536u);
 }
 
-}  // namespace
+// The cosines and sines of one rotation's three angles, in double.
+struct AxisTurns {
+    double cx, sx, cy, sy, cz, sz;
+};
 
-void rotate_xyz(SphereVertex& v, float ax, float ay, float az) {
-    // Each step works in double from the stored floats and stores floats
-    // again, so the result is the same on every compiler and machine.
-    const double cx = std::cos(static_cast<double>(ax)), sx = std::sin(static_cast<double>(ax));
-    const float y1 = static_cast<float>(v.y * cx - v.z * sx);
-    const float z1 = static_cast<float>(v.y * sx + v.z * cx);
+AxisTurns turns_of(float ax, float ay, float az) {
+    const double x = ax, y = ay, z = az;
+    return AxisTurns{std::cos(x), std::sin(x), std::cos(y), std::sin(y), std::cos(z), std::sin(z)};
+}
+
+// Each step works in double from the stored floats and stores floats again,
+// so the result is the same with every compiler and on every machine.
+void rotate_by(SphereVertex& v, const AxisTurns& t) {
+    const float y1 = static_cast<float>(v.y * t.cx - v.z * t.sx);
+    const float z1 = static_cast<float>(v.y * t.sx + v.z * t.cx);
     v.y = y1;
     v.z = z1;
 
-    const double cy = std::cos(static_cast<double>(ay)), sy = std::sin(static_cast<double>(ay));
-    const float x2 = static_cast<float>(v.x * cy - v.z * sy);
-    const float z2 = static_cast<float>(v.x * sy + v.z * cy);
+    const float x2 = static_cast<float>(v.x * t.cy - v.z * t.sy);
+    const float z2 = static_cast<float>(v.x * t.sy + v.z * t.cy);
     v.x = x2;
     v.z = z2;
 
-    const double cz = std::cos(static_cast<double>(az)), sz = std::sin(static_cast<double>(az));
-    const float x3 = static_cast<float>(v.x * cz - v.y * sz);
-    const float y3 = static_cast<float>(v.x * sz + v.y * cz);
+    const float x3 = static_cast<float>(v.x * t.cz - v.y * t.sz);
+    const float y3 = static_cast<float>(v.x * t.sz + v.y * t.cz);
     v.x = x3;
     v.y = y3;
 }
 
+}  // namespace
+
+void rotate_xyz(SphereVertex& v, float ax, float ay, float az) {
+    rotate_by(v, turns_of(ax, ay, az));
+}
+
 void project_sphere() {
     const SphereMotion& m = sphere_motion;
+    // The angles are the same for every vertex of a frame: their cosines and
+    // sines are taken once per frame, which gives the very same values.
+    const AxisTurns object = turns_of(m.object_rotation.x, m.object_rotation.y, m.object_rotation.z);
+    const AxisTurns view = turns_of(m.view_rotation.x, m.view_rotation.y, m.view_rotation.z);
+    // The pulse depends on the height only, so bulges travel along the axis as
+    // the phase advances; the 32 points of a ring share one factor.
+    float pulse_height = 0.0f;
+    double s = 0.0;
     for (int32_t n = 0; n < sphere_vertex_count; ++n) {
         const SphereVertex& model = sphere_vertices[n];
-        // The pulse depends on the height, so bulges travel along the axis as
-        // the phase advances.
-        const double s =
-            (std::sin(static_cast<double>(m.wobble_phase) + model.y) * m.wobble_amplitude + 1.0) *
-            0.625;
+        if (n == 0 || model.y != pulse_height) {
+            pulse_height = model.y;
+            s = (std::sin(static_cast<double>(m.wobble_phase) + model.y) * m.wobble_amplitude + 1.0) *
+                0.625;
+        }
         SphereVertex p{static_cast<float>(s * model.x), static_cast<float>(2.0 * s * model.y),
                        static_cast<float>(s * model.z)};
-        rotate_xyz(p, m.object_rotation.x, m.object_rotation.y, m.object_rotation.z);
+        rotate_by(p, object);
         p.x = p.x - m.eye_position.x;
         p.y = p.y - m.eye_position.y;
         p.z = p.z - m.eye_position.z;
-        rotate_xyz(p, m.view_rotation.x, m.view_rotation.y, m.view_rotation.z);
+        rotate_by(p, view);
 
         const double d = p.z + 12.0;
         const double screen_x = 340.0 * p.x / d + 320.0;

@@ -161,6 +161,41 @@ TEST_F(Sphere, TopPoleProjectsBelowTheCentreAtRest) {
     EXPECT_EQ(sphere_points[0].y, 25012906);
 }
 
+namespace {
+
+// The pipeline written out step by step for one vertex: pulse, stretch,
+// first rotation, eye, second rotation, perspective, truncation.
+ScreenPoint project_one(const SphereVertex& model, const SphereMotion& m) {
+    const double s = (std::sin(double{m.wobble_phase} + double{model.y}) * m.wobble_amplitude + 1.0) * 0.625;
+    SphereVertex p{static_cast<float>(s * model.x), static_cast<float>(2.0 * s * model.y),
+                   static_cast<float>(s * model.z)};
+    rotate_xyz(p, m.object_rotation.x, m.object_rotation.y, m.object_rotation.z);
+    p = SphereVertex{p.x - m.eye_position.x, p.y - m.eye_position.y, p.z - m.eye_position.z};
+    rotate_xyz(p, m.view_rotation.x, m.view_rotation.y, m.view_rotation.z);
+    const double d = double{p.z} + 12.0;
+    return ScreenPoint{static_cast<Fixed>((340.0 * p.x / d + 320.0) * 65536.0),
+                       static_cast<Fixed>((340.0 * p.y / d + 240.0) * 65536.0)};
+}
+
+}  // namespace
+
+TEST_F(Sphere, EveryVertexTakesTheWholePipeline) {
+    const SphereMotion motions[] = {
+        scene_motion(10.3f, 0.0f, 0.0f),
+        scene_motion(8.3f, 1.234f, 2.5f),
+        SphereMotion{{0.4f, -0.7f, 1.1f}, {-0.5f, 0.25f, -3.0f}, {-0.2f, 0.9f, 0.35f}, -1.5f, 0.3f},
+    };
+    for (const SphereMotion& m : motions) {
+        sphere_motion = m;
+        project_sphere();
+        for (int32_t n = 0; n < sphere_vertex_count; ++n) {
+            const ScreenPoint expected = project_one(sphere_vertices[n], m);
+            ASSERT_EQ(sphere_points[n].x, expected.x) << "vertex " << n;
+            ASSERT_EQ(sphere_points[n].y, expected.y) << "vertex " << n;
+        }
+    }
+}
+
 TEST_F(Sphere, NoWobbleMeansAFixedShapeWhateverThePhase) {
     project_sphere();
     const std::vector<ScreenPoint> at_rest(sphere_points, sphere_points + sphere_vertex_count);
@@ -229,10 +264,11 @@ TEST_F(Sphere, AtTheTextDistanceTheSphereStaysLeftOfTheText) {
 
 TEST_F(Sphere, AtTheFarDistanceTheSphereLeavesNoPixel) {
     for (int spin_step = 0; spin_step < 64; ++spin_step) {
-        for (int phase_step = 0; phase_step < 32; phase_step += 7) {
+        for (int phase_step = 0; phase_step < 32; ++phase_step) {
             sphere_motion = scene_motion(12.3f, spin_step * 0.1f, phase_step * 0.2f);
             project_sphere();
             for (const ScreenPoint& p : sphere_points) ASSERT_LT(p.x, 0);
+            if (spin_step % 8 != 0 || phase_step % 8 != 0) continue;
             std::vector<Pixel> frame = filled_frame(0x00102030);
             draw_sphere_edges(frame.data(), 0, 0);
             ASSERT_EQ(frame, filled_frame(0x00102030)) << "spin step " << spin_step;
