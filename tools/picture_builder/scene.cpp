@@ -184,6 +184,24 @@ double frame_shading(double x, double y) {
     return near_box * vignette * bottom;
 }
 
+// The lens flare's light at pixel centre (x, y), for a sun seen at (sun_x, sun_y).
+double flare_light(double x, double y, double sun_x, double sun_y) {
+    double light = 0.0;
+    for (int k = 0; k < scene->flare_count; ++k) {
+        const Flare& f = scene->flares[k];
+        const double cx = sun_x + (picture_width / 2.0 - sun_x) * f.along;
+        const double cy = sun_y + (picture_height / 2.0 - sun_y) * f.along;
+        const double dx = x - cx;
+        const double dy = y - cy;
+        const double d = std::sqrt(dx * dx + dy * dy);
+        // A disc with a soft rim that is a little brighter than its middle.
+        const double disc = smoothstep(f.radius, f.radius * 0.85, d);
+        const double rim = smoothstep(f.radius * 0.7, f.radius * 0.95, d);
+        light += f.strength * disc * (0.6 + 0.4 * rim);
+    }
+    return light;
+}
+
 }  // namespace
 
 void render_scene(const SceneRecipe& recipe, uint8_t* grey) {
@@ -195,6 +213,10 @@ void render_scene(const SceneRecipe& recipe, uint8_t* grey) {
     const Vec3 sun_up = cross(recipe.sun, sun_side);
     const int n = static_cast<int>(recipe.samples);
     const double scale = recipe.lens / (picture_width / 2.0);
+    // Where the sun sits on the picture (it may lie outside it).
+    const double sun_depth = dot(recipe.sun, forward);
+    const double sun_x = picture_width / 2.0 + dot(recipe.sun, right) / sun_depth / scale;
+    const double sun_y = picture_height / 2.0 - dot(recipe.sun, up) / sun_depth / scale;
 
     for (int y = 0; y < picture_height; ++y) {
         for (int x = 0; x < picture_width; ++x) {
@@ -216,7 +238,8 @@ void render_scene(const SceneRecipe& recipe, uint8_t* grey) {
                     sum += clamp01(trace(recipe.eye, dir, 0) * recipe.exposure);
                 }
             }
-            const double linear = sum / (n * n) * frame_shading(x + 0.5, y + 0.5);
+            const double flare = sun_depth > 0.0 ? flare_light(x + 0.5, y + 0.5, sun_x, sun_y) : 0.0;
+            const double linear = (sum / (n * n) + flare) * frame_shading(x + 0.5, y + 0.5);
             // A mild display curve (power 3/4) lifts the shadows a little,
             // where the colouring (dark blue-grey at 0) has the least room.
             const double level = clamp01(linear);

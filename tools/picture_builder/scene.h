@@ -9,12 +9,21 @@
 constexpr int picture_width = 640;
 constexpr int picture_height = 480;
 constexpr int max_spheres = 16;
+constexpr int max_flares = 8;
 
 struct Sphere {
     Vec3 centre;
     double radius;
     double mirror;  // share of the colour that is reflection (1 = pure chrome)
     double paint;   // brightness of the matte remainder
+};
+
+// One ghost of the camera's lens flare: a soft disc on the line from the sun
+// through the picture's centre.
+struct Flare {
+    double along;     // 0 at the sun, 1 at the centre, 2 mirrored across it
+    double radius;    // in pixels
+    double strength;  // brightness added at its middle
 };
 
 struct SceneRecipe {
@@ -39,6 +48,8 @@ struct SceneRecipe {
     double bottom_fade[3];  // row where it starts, row where it ends, brightness left
     Sphere spheres[max_spheres];
     int sphere_count;
+    Flare flares[max_flares];
+    int flare_count;
 };
 
 // Reads the recipe; false (with a message on stderr) when it is malformed.

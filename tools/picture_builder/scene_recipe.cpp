@@ -61,6 +61,17 @@ bool read_scene_recipe(const char* path, SceneRecipe* recipe) {
             sp.paint = recipe_number(&reader);
             continue;
         }
+        if (std::strcmp(word, "flare") == 0) {
+            if (s.flare_count == max_flares) {
+                recipe_error(&reader, "too many flares", "");
+                break;
+            }
+            Flare& f = s.flares[s.flare_count++];
+            f.along = recipe_number(&reader);
+            f.radius = recipe_number(&reader);
+            f.strength = recipe_number(&reader);
+            continue;
+        }
         int i = 0;
         while (i < field_count && std::strcmp(word, fields[i].name) != 0) ++i;
         if (i == field_count) {
