@@ -196,6 +196,20 @@ TEST_F(Sphere, EveryVertexTakesTheWholePipeline) {
     }
 }
 
+TEST_F(Sphere, PointsAtOrBehindTheEyeSaturate) {
+    // No scene goes there, but the conversion stays defined: with the eye 12
+    // units ahead the top pole (0, 5, 0) lands on d = 0, x = 0 / 0 and
+    // y = +infinity; points behind the eye come out huge.
+    sphere_motion.eye_position = {0.0f, 0.0f, 12.0f};
+    project_sphere();
+    EXPECT_EQ(sphere_points[0].x, INT32_MIN);
+    EXPECT_EQ(sphere_points[0].y, INT32_MAX);
+    sphere_motion.eye_position = {0.0f, 0.0f, 11.9999f};
+    project_sphere();
+    EXPECT_EQ(sphere_points[0].x, 320 * one_pixel);
+    EXPECT_EQ(sphere_points[0].y, INT32_MAX);
+}
+
 TEST_F(Sphere, NoWobbleMeansAFixedShapeWhateverThePhase) {
     project_sphere();
     const std::vector<ScreenPoint> at_rest(sphere_points, sphere_points + sphere_vertex_count);
