@@ -45,17 +45,18 @@ DisplayResult take_exclusive(PlatformWindow* window) {
     if (SDL_SetWindowFullscreen(sdl_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         return DDERR_GENERIC;
     }
-    SDL_ShowWindow(sdl_window);
-    SDL_RaiseWindow(sdl_window);
     // Presents must never wait for the screen: the main loop turns while it pumps.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Made before the window shows: SDL may remake the window underneath to
+    // suit the renderer, and a window replaced after showing loses the focus.
     window->renderer = SDL_CreateRenderer(sdl_window, -1, 0);
     if (window->renderer == nullptr) {
         SDL_SetWindowFullscreen(sdl_window, 0);
-        SDL_HideWindow(sdl_window);
         return DDERR_GENERIC;
     }
+    SDL_ShowWindow(sdl_window);
+    SDL_RaiseWindow(sdl_window);
     sdl_screen_redraw(window);  // black until the first frame arrives
     SDL_ShowCursor(SDL_DISABLE);
     device.exclusive_window = window;

@@ -1,0 +1,20 @@
+#pragma once
+// Xlib for the live tests, kept out of the test files: its macros (None,
+// Status, Bool) collide with GoogleTest's names.
+#include <SDL.h>
+
+#include <cstdint>
+
+bool x11_connect();
+void x11_disconnect();
+// The root window's pixels from (0,0), as 0x00RRGGBB, width × height of them.
+bool x11_grab_root(uint32_t* pixels, int32_t width, int32_t height);
+// The X window behind an SDL window, 0 when there is none.
+uint64_t x11_window_of(SDL_Window* window);
+// What a window manager sends when the user closes a window.
+bool x11_send_delete_window(uint64_t window);
+// A top-level window with this exact title that is mapped and viewable, or 0.
+uint64_t x11_find_viewable_window(const char* title);
+// Moves the keyboard focus to the root (away from us) or to the window.
+void x11_focus_root();
+void x11_focus_window(uint64_t window);
