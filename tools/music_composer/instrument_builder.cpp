@@ -48,9 +48,19 @@ bool build_instrument(const InstrumentRecipe& r, XmInstrument& out) {
     out.name = r.name;
     out.sixteen_bit = recipe_number(r, "bits", 16) != 8;
     double peak = 0;
-    for (double v : s.wave) peak = std::fabs(v) > peak ? std::fabs(v) : peak;
+    for (double v : s.wave) {
+        if (!std::isfinite(v)) {
+            std::fprintf(stderr, "instrument %d '%s': the synthesis diverged\n", r.number, r.name.c_str());
+            return false;
+        }
+        peak = std::fabs(v) > peak ? std::fabs(v) : peak;
+    }
+    if (peak == 0) {
+        std::fprintf(stderr, "instrument %d '%s': the recipe makes no sound\n", r.number, r.name.c_str());
+        return false;
+    }
     const double full = out.sixteen_bit ? 32767.0 : 127.0;
-    const double scale = peak > 0 ? full * recipe_number(r, "peak", 0.98) / peak : 0.0;
+    const double scale = full * recipe_number(r, "peak", 0.98) / peak;
     out.pcm.reserve(s.wave.size());
     for (double v : s.wave) out.pcm.push_back(static_cast<int16_t>(round_half_up(v * scale)));
     out.loop_start = static_cast<uint32_t>(s.loop_start);

@@ -101,11 +101,16 @@ double noise_next(Noise& n) {
 }
 
 SvfOut svf_step(Svf& f, double input, double cutoff, double damping, double rate) {
-    // Keep the coefficient below the stable limit for this structure.
-    double c = 2.0 * sine_turns(cutoff / rate * 0.5);
-    if (c > 1.2) c = 1.2;
-    f.low += c * f.band;
-    const double high = input - f.low - damping * f.band;
-    f.band += c * high;
-    return SvfOut{f.low, f.band, high};
+    double turns = cutoff / rate * 0.5;  // tan(pi * cutoff / rate) = sin / cos of this many turns
+    if (turns > 0.245) turns = 0.245;
+    const double g = sine_turns(turns) / sine_turns(turns + 0.25);
+    const double a1 = 1.0 / (1.0 + g * (g + damping));
+    const double a2 = g * a1;
+    const double a3 = g * a2;
+    const double v3 = input - f.ic2;
+    const double v1 = a1 * f.ic1 + a2 * v3;
+    const double v2 = f.ic2 + a2 * f.ic1 + a3 * v3;
+    f.ic1 = 2.0 * v1 - f.ic1;
+    f.ic2 = 2.0 * v2 - f.ic2;
+    return SvfOut{v2, v1, input - damping * v1 - v2};
 }

@@ -31,12 +31,14 @@ Noise noise_seeded(uint32_t seed);
 // Uniform in [-1, 1).
 double noise_next(Noise& n);
 
-// Chamberlin state-variable filter; one step gives low, band and high pass.
+// State-variable filter in its trapezoidal (zero-delay feedback) form, which
+// stays stable for every cutoff below half the rate, unlike the classic
+// two-integrator loop that blows up on high hats at low sample rates.
 struct Svf {
-    double low = 0, band = 0;
+    double ic1 = 0, ic2 = 0;
 };
 struct SvfOut {
     double low, band, high;
 };
-// cutoff in Hz, q damping (about 0.1 sharp .. 1.4 flat), rate in Hz.
+// cutoff in Hz, damping 2R (about 0.1 sharp .. 2 flat), rate in Hz.
 SvfOut svf_step(Svf& f, double input, double cutoff, double damping, double rate);
