@@ -239,6 +239,7 @@ TEST(PictureBuilder, RefusesABrokenRecipe) {
         {"unknown word in the scene", scene + "\nteapot 1 2 3\n", name, "unknown word"},
         {"number missing in the scene", scene + "\nsphere 0 1 2\n", name, "a number is missing"},
         {"setting missing from the scene", "lens 0.6\n", name, "missing setting"},
+        {"sphere without size", scene + "\nsphere 0 1 2 0 0.9 0.5\n", name, "radius must be above 0"},
         {"name pushed out of the strip", scene, name + "\nleft -6\n", "leaves the strip"},
         {"letter without a glyph", scene, name + "\ntext \"Quorvel 2003\"\n", "no glyph for 3"},
         {"path outside a glyph", scene, "path 0 1 1 2 2\n" + name, "a path outside a glyph"},

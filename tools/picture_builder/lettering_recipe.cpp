@@ -85,6 +85,7 @@ bool read_name_line(const char* path, NameLine* line) {
     }
     if (!reader.failed && !have_text) recipe_error(&reader, "no text line", "");
     if (!reader.failed && !(line->stroke > 0.0)) recipe_error(&reader, "no stroke width", "");
+    if (!reader.failed && !(line->shade[2] > 0.0)) recipe_error(&reader, "the shade needs a cap height", "");
     for (const char* c = line->text; !reader.failed && *c; ++c) {
         if (static_cast<unsigned char>(*c) >= 128 || !line->glyphs[static_cast<unsigned char>(*c)].defined) {
             const char missing[2] = {*c, '\0'};
