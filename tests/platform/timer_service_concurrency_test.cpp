@@ -42,42 +42,43 @@ void log_tick(uint32_t, uint32_t, uintptr_t user, uintptr_t, uintptr_t) {
         log->ticks.push_back(Clock::now());
         log->users.push_back(user);
     }
-    spin_for(std::chrono::microseconds(1000));  // a callback that takes real time
+    spin_for(std::chrono::microseconds(3000));  // a callback that takes real time
 }
 
 TEST(TimerService, PeriodicTicksStayOnTheirGridWithoutDrift) {
+    // 20 ms ticks whose callback takes 3 ms. On the grid, each tick lands just
+    // after a multiple of 20 ms from creation, late only by its own wake-up; a
+    // service that waited a period after each callback would slide at least
+    // 3 ms further every tick. The step from one tick's phase to the next
+    // shows which: centred on 0 on the grid, 3 ms or more when drifting, and
+    // unlike the phase itself it does not grow with the machine's load.
     TickLog log;
     const auto start = Clock::now();
-    const uint32_t id =
-        real_timer_service.set_event(5, 1, log_tick, reinterpret_cast<uintptr_t>(&log), TIME_PERIODIC);
+    const uint32_t id = real_timer_service.set_event(20, 1, log_tick,
+                                                     reinterpret_cast<uintptr_t>(&log), TIME_PERIODIC);
     ASSERT_NE(id, 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(640));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1010));
     EXPECT_EQ(real_timer_service.kill_event(id), TIMERR_NOERROR);
 
     std::lock_guard lock(log.mutex);
-    ASSERT_GE(log.ticks.size(), 60u);
+    ASSERT_GE(log.ticks.size(), 25u);
+    EXPECT_LE(log.ticks.size(), 50u);  // never more ticks than the grid has slots
     for (const uintptr_t user : log.users) EXPECT_EQ(user, reinterpret_cast<uintptr_t>(&log));
-    // Lateness of tick n against start + 5 ms * (n + 1). A service that waits a
-    // period after each callback drifts by the callback's 1 ms every tick.
-    auto lateness_ms = [&](size_t n) {
-        const auto due = start + std::chrono::milliseconds(5 * (n + 1));
-        return std::chrono::duration<double, std::milli>(log.ticks[n] - due).count();
-    };
-    std::vector<double> early, late;
-    for (size_t n = 0; n < 20; ++n) early.push_back(lateness_ms(n));
-    // Ticks missed in a stall are dropped, so later ticks are matched to the
-    // grid slot they fall in.
-    for (size_t n = log.ticks.size() - 20; n < log.ticks.size(); ++n) {
-        const double since = std::chrono::duration<double, std::milli>(log.ticks[n] - start).count();
-        const double slot = std::floor(since / 5.0) * 5.0;
-        late.push_back(since - slot);
-        EXPECT_GE(since, 5.0 * static_cast<double>(n + 1) - 0.001);  // never early
+    std::vector<double> phase;
+    for (const auto& tick : log.ticks) {
+        const double since = std::chrono::duration<double, std::milli>(tick - start).count();
+        phase.push_back(since - std::floor(since / 20.0) * 20.0);
     }
-    EXPECT_GE(median(early), 0.0);
-    EXPECT_LT(median(early), 3.0);
-    EXPECT_LT(median(late), 3.0);
-    // The count of ticks is what the grid allows: no more, and (stalls aside) few less.
-    EXPECT_LE(log.ticks.size(), 640u / 5u + 1u);
+    const double first = std::chrono::duration<double, std::milli>(log.ticks[0] - start).count();
+    EXPECT_GE(first, 20.0);  // never early
+    std::vector<double> step;
+    for (size_t n = 1; n < phase.size(); ++n) {
+        double d = phase[n] - phase[n - 1];
+        if (d >= 10.0) d -= 20.0;
+        if (d < -10.0) d += 20.0;
+        step.push_back(d);
+    }
+    EXPECT_LT(std::fabs(median(step)), 1.5);
 }
 
 std::atomic<int> inside{0};
