@@ -1,6 +1,11 @@
 // icon_builder: turns the icon drawing into PNG files, one per size:
 //
 //   icon_builder SOURCE OUTPUT_DIR      writes OUTPUT_DIR/quorvel_<size>.png
+//                                       and OUTPUT_DIR/quorvel_<size>.rgba
+//
+// The .rgba file is the picture's bare pixels, 4 bytes each (red, green, blue,
+// alpha), rows from the top: the window takes its icon from these without
+// having to decode a PNG.
 //
 // Fails (exit code 1, the reason on standard error) on any fault in the drawing.
 #include <cstdio>
@@ -46,6 +51,14 @@ int main(int argc, char** argv) {
         char path[4096];
         std::snprintf(path, sizeof path, "%s/quorvel_%d.png", argv[2], static_cast<int>(picture.size));
         if (!write_png_file(path, picture.rgba, picture.size, picture.size, 4)) return 1;
+        std::snprintf(path, sizeof path, "%s/quorvel_%d.rgba", argv[2], static_cast<int>(picture.size));
+        std::FILE* f = std::fopen(path, "wb");
+        const size_t bytes = static_cast<size_t>(picture.size) * picture.size * 4;
+        const bool written = f && std::fwrite(picture.rgba, 1, bytes, f) == bytes;
+        if (!f || std::fclose(f) != 0 || !written) {
+            std::fprintf(stderr, "icon_builder: cannot write %s\n", path);
+            return 1;
+        }
     }
     return 0;
 }
