@@ -1,2 +1,3 @@
-# The font builder's reader is tested here too; it is a tool, not part of the engine.
+# The font and icon builders' readers are tested here too; they are tools, not part of the engine.
 target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tools/font_builder/font_source.cpp)
+target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tools/icon_builder/icon_source.cpp)
