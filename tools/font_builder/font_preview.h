@@ -4,7 +4,9 @@
 
 #include "tools/font_builder/font_source.h"
 
-// Every glyph enlarged three times, in six lines of thirteen, glyph boxes shaded so that widths and spacing can be checked by eye.
+// Every glyph enlarged three times, in six lines of thirteen, with the glyph
+// boxes shaded so that widths and spacing can be checked by eye; the corner
+// grey shows as grey.
 bool write_glyph_sheet(const char* path, const uint8_t strip[strip_bytes]);
 
 // The eight text pages at their real size, as the intro lays them out: white
