@@ -15,7 +15,7 @@ const TextPage text_pages[text_page_count] = {
      "18th of august 2002\n"
      "in the old ferry hall\n"
      "by the harbour of\n"
-     "Vellmo, Nordmark",
+     "Vellmo, Lake Orrin",
      9},
     {"there will be places\n"
      "for 400 computers, a\n"
