@@ -148,7 +148,8 @@ double floor_colour(Vec3 dir, Vec3 point, double distance, int depth) {
     // Fog towards the sky just above the horizon in the same heading.
     const double d2 = distance * distance;
     const double fog = d2 / (d2 + scene->fog * scene->fog);
-    const Vec3 level = normalize(Vec3{dir.x, 0.0, dir.z});
+    const Vec3 heading{dir.x, 0.0, dir.z};
+    const Vec3 level = dot(heading, heading) > 0.0 ? normalize(heading) : Vec3{0.0, 0.0, 1.0};
     return mix(colour, sky(level, false), fog);
 }
 
