@@ -17,15 +17,18 @@ constexpr Fixed one_pixel = 65536;
 
 int32_t ring_start(int32_t k) { return 32 * (k - 1) + 1; }
 
-// The sphere as start-up builds it, with the motion record put back to rest
-// after each test.
+// The sphere as start-up builds it; the model and the motion record are put
+// back as start-up leaves them after each test.
 class Sphere : public ::testing::Test {
 protected:
     void SetUp() override {
         build_sphere(4.0f);
         sphere_motion = SphereMotion{};
     }
-    void TearDown() override { sphere_motion = SphereMotion{}; }
+    void TearDown() override {
+        build_sphere(4.0f);
+        sphere_motion = SphereMotion{};
+    }
 };
 
 // The motion of the sphere scenes, with the eye at the given distance.
