@@ -29,12 +29,17 @@ void scene_page(int32_t, int32_t flags, int32_t, int32_t row) {
     draw_sphere_edges(frame_buffer, shake.dx, shake.dy);
     advance_sphere_motion();
 
-    const TextPage& page = text_pages[flags >> 4];
-    const int32_t y = text_base_y - line_height * page.line_offset;
-    if (flags & typing_in) {
-        draw_text_in(frame_buffer, page.text, text_x, y, scene_counter);
-    } else {
-        draw_text_out(frame_buffer, page.text, text_x, y, scene_counter);
+    // Every page event names one of the pages; a number past the table would
+    // read past its end, so such an event draws no text rather than garbage.
+    const int32_t number = flags >> 4;
+    if (number >= 0 && number < text_page_count) {
+        const TextPage& page = text_pages[number];
+        const int32_t y = text_base_y - line_height * page.line_offset;
+        if (flags & typing_in) {
+            draw_text_in(frame_buffer, page.text, text_x, y, scene_counter);
+        } else {
+            draw_text_out(frame_buffer, page.text, text_x, y, scene_counter);
+        }
     }
     scene_counter += 1;
 }

@@ -222,6 +222,23 @@ TEST_F(Scenes, PageIsTheSameAsSphereThenText) {
     EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), frame_buffer));
 }
 
+TEST_F(Scenes, PageNumberPastTheTableDrawsNoText) {
+    // Page 9 does not exist: the frame is the page-0 frame (sphere, no text).
+    scene_sphere_intro(4, 0, 2, 0);
+    const SphereMotion motion = sphere_motion;
+    const int32_t a = cloud_scroll_a, b = cloud_scroll_b;
+    scene_started = 1;
+    scene_page(5, 0x01, 4, 0);
+    std::vector<Pixel> empty_page(frame_buffer, frame_buffer + frame_pixels);
+    sphere_motion = motion;
+    cloud_scroll_a = a;
+    cloud_scroll_b = b;
+    scene_started = 1;
+    scene_page(5, 0x91, 4, 0);
+    EXPECT_TRUE(frame_equals(empty_page));
+    EXPECT_EQ(scene_counter, 1);
+}
+
 TEST_F(Scenes, SphereLogoOvershootsOnceAndRaisesTheLogo) {
     sphere_motion.eye_position.x = 8.3f;
     scene_counter = 99;
