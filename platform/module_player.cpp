@@ -32,8 +32,11 @@ struct Player {
     // Touched by the audio callback only once playing is set.
     bool playing = false;
     bool ended = false;
-    uint64_t song_frames = 0;    // frames of the song mixed since play
-    int64_t device_frames = 0;   // frames handed to the device since play
+    int16_t chunk[2 * audio_chunk_frames];  // the chunk being handed over
+    uint32_t chunk_frames = 0;              // frames in it
+    uint32_t chunk_read = 0;                // frames of it handed over
+    uint64_t chunks_mixed = 0;              // whole chunks since play
+    int64_t device_frames = 0;              // frames handed to the device since play
 };
 
 Player player;
@@ -45,28 +48,35 @@ int64_t now_ns() {
         .count();
 }
 
-// Mixes one device buffer: the song in chunks that end on the chunk grid, the
-// position logged after each whole chunk. A chunk cut short means the song has
+// Mixes one device buffer from whole chunks of the song: libopenmpt's output
+// depends (in its last bit, now and then) on where its reads begin and end,
+// so every read is one chunk on the chunk grid whatever the device's buffer
+// size, and the sound is the same as module_player_render_song's. The
+// position is logged after each chunk. A chunk cut short means the song has
 // ended there: its position (libopenmpt already reports order 0, row 0) is not
 // logged, so the last row logged stays the position from then on.
 void mix(int16_t* out, uint32_t frames) {
     uint32_t done = 0;
-    while (done < frames && !player.ended) {
-        const uint32_t into_chunk = static_cast<uint32_t>(player.song_frames % audio_chunk_frames);
-        uint32_t want = audio_chunk_frames - into_chunk;
-        if (want > frames - done) want = frames - done;
-        const size_t got = openmpt_module_read_interleaved_stereo(
-            player.module, static_cast<int32_t>(player.frequency), want, out + 2 * done);
-        done += static_cast<uint32_t>(got);
-        player.song_frames += got;
-        if (got < want) {
-            player.ended = true;
-            break;
+    while (done < frames) {
+        if (player.chunk_read == player.chunk_frames) {
+            if (player.ended) break;
+            player.chunk_frames = static_cast<uint32_t>(openmpt_module_read_interleaved_stereo(
+                player.module, static_cast<int32_t>(player.frequency), audio_chunk_frames,
+                player.chunk));
+            player.chunk_read = 0;
+            if (player.chunk_frames < audio_chunk_frames) {
+                player.ended = true;
+            } else {
+                audio_position_log_chunk(&position_log, player.chunks_mixed++,
+                                         module_player_position_word(player.module));
+            }
+            continue;
         }
-        if (player.song_frames % audio_chunk_frames == 0) {
-            audio_position_log_chunk(&position_log, player.song_frames / audio_chunk_frames - 1,
-                                     module_player_position_word(player.module));
-        }
+        uint32_t n = player.chunk_frames - player.chunk_read;
+        if (n > frames - done) n = frames - done;
+        std::memcpy(out + 2 * done, player.chunk + 2 * player.chunk_read, n * 2 * sizeof(int16_t));
+        player.chunk_read += n;
+        done += n;
     }
     std::memset(out + 2 * done, 0, (frames - done) * 2 * sizeof(int16_t));
 }
@@ -170,7 +180,9 @@ int32_t real_music_play() {
     openmpt_module_set_position_order_row(player.module, start_order, 0);
     player.playing = true;
     player.ended = false;
-    player.song_frames = 0;
+    player.chunk_frames = 0;
+    player.chunk_read = 0;
+    player.chunks_mixed = 0;
     player.device_frames = 0;
     audio_position_reset(&position_log, module_player_position_word(player.module),
                          player.frequency, player.latency_frames);

@@ -2,6 +2,8 @@
 
 #include <libopenmpt/libopenmpt.h>
 
+#include "platform/audio_position.h"
+
 // Render settings, chosen to come close to how FastTracker 2 itself plays an
 // extended module:
 // - linear interpolation (filter length 2): FT2's mixer interpolates
@@ -46,12 +48,14 @@ bool module_player_render_song(const void* data, size_t size, int32_t start_orde
     if (!module) return false;
     if (start_order > 0) openmpt_module_set_position_order_row(module, start_order, 0);
     frames->clear();
-    int16_t block[2 * 4096];
+    // In the player's chunks: libopenmpt's last bit depends on where reads
+    // begin and end, and this must be the player's sound exactly.
+    int16_t block[2 * audio_chunk_frames];
     for (;;) {
-        const size_t got =
-            openmpt_module_read_interleaved_stereo(module, module_player_frame_rate, 4096, block);
-        if (got == 0) break;
+        const size_t got = openmpt_module_read_interleaved_stereo(module, module_player_frame_rate,
+                                                                  audio_chunk_frames, block);
         frames->insert(frames->end(), block, block + 2 * got);
+        if (got < audio_chunk_frames) break;
     }
     openmpt_module_destroy(module);
     return true;

@@ -18,8 +18,8 @@ openmpt_module* module_player_create(const void* data, size_t size);
 // The position word of the module now: order low, row high.
 uint32_t module_player_position_word(openmpt_module* module);
 
-// The whole song from the given order on, as the player plays it: stereo
-// 16-bit frames at module_player_frame_rate, interleaved. False when the bytes
-// are no module.
+// The whole song from the given order on, sample for sample as the player
+// plays it (read in the player's chunks): stereo 16-bit frames at
+// module_player_frame_rate, interleaved. False when the bytes are no module.
 bool module_player_render_song(const void* data, size_t size, int32_t start_order,
                                std::vector<int16_t>* frames);

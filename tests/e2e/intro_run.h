@@ -1,0 +1,48 @@
+#pragma once
+// Runs the real intro as its own process, as a user would, with SDL's disk
+// audio driver standing in for the sound card and, optionally, the trace shim
+// watching what reaches the screen and the sound file.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct IntroRunOptions {
+    std::string intro_path;
+    std::string name;  // names the run's files in the build folder
+    std::vector<std::pair<std::string, std::string>> environment;  // added or replaced
+    std::vector<std::string> wrapper;  // runs the intro through this command, if any
+    bool trace = true;                 // preload the trace shim
+    double stop_after_s = 0;           // > 0: send SIGTERM after this long
+    double give_up_after_s = 120;      // then SIGKILL, and the run counts as hung
+};
+
+struct IntroRun {
+    bool started = false;
+    bool exited = false;  // ended by itself or after SIGTERM, not killed
+    int exit_code = -1;
+    double wall_s = 0;
+    long max_rss_kb = 0;  // peak resident memory of the process
+    uint64_t start_ns = 0, end_ns = 0;  // monotonic clock
+    std::string audio_path, trace_path, stderr_path;
+};
+
+IntroRun run_intro_process(const IntroRunOptions& options);
+
+struct TracedFrame {
+    uint64_t ns;
+    uint64_t hash;
+};
+struct TracedWrite {
+    uint64_t ns;
+    uint64_t bytes_after;  // the sound file's length once written
+};
+struct Trace {
+    std::vector<TracedFrame> frames;
+    std::vector<TracedWrite> writes;
+};
+
+Trace read_trace(const std::string& path);
+std::vector<int16_t> read_audio(const std::string& path);
+std::string read_text(const std::string& path);
+uint64_t monotonic_ns();

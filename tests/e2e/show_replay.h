@@ -1,0 +1,50 @@
+#pragma once
+// Checks a live run against the show's own scene code: the sound file is
+// matched to the offline render to learn when each frame of the song was
+// heard, and every frame that reached the screen is drawn again, in the test,
+// at a position the music had while the intro could have drawn it.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "tests/e2e/intro_run.h"
+
+constexpr int32_t frames_per_row = 5292;  // 44,100 Hz, speed 6, tempo 125
+constexpr int32_t song_rows = 24 * 64;
+
+// When each part of the song was heard, from the disk driver's writes: a
+// buffer handed over at t plays out from t at 44,100 frames a second.
+struct SoundClock {
+    std::vector<TracedWrite> writes;
+    int64_t lead_bytes = -1;  // silence written while the device waited for play
+    int32_t start_order = 0;
+};
+
+// Finds where the song begins in the written sound (a whole number of device
+// buffers in) and how many samples after it equal the offline render
+// (silence after the render's end included). False when it is not there.
+bool locate_song(const std::vector<int16_t>& written, const std::vector<int16_t>& offline,
+                 int64_t* lead_samples, int64_t* matching_samples);
+
+// The monotonic time at which the song frame (counted from play) was heard.
+double heard_at_ns(const SoundClock& clock, int64_t song_frame);
+// The absolute row (order x 64 + row) being heard at the time; the start row
+// before the song is heard, the last row once it has ended.
+int32_t row_heard(const SoundClock& clock, uint64_t ns);
+
+struct ReplayedFrame {
+    size_t live_index;  // in Trace::frames
+    int32_t row;        // absolute row it was drawn at
+    bool jolt;          // a beat shake began with this frame
+};
+
+struct Replay {
+    std::vector<ReplayedFrame> frames;
+    size_t mismatch = static_cast<size_t>(-1);  // first live frame no position explains
+    int32_t mismatch_first_row = 0, mismatch_last_row = 0;  // the rows tried for it
+    int32_t hidden_frames = 0;  // drawn and flipped but never on the screen
+};
+
+// Replays the show from the start of the run (start-up state, the music at
+// the clock's start order) through the traced frames.
+Replay replay_show(const Trace& trace, const SoundClock& clock);

@@ -1,0 +1,11 @@
+# The end-to-end runs start the real intro and watch it through a preloaded
+# shim; the intro and the shim are built first.
+add_library(quorvel_e2e_trace SHARED ${CMAKE_CURRENT_SOURCE_DIR}/e2e/trace_shim.cpp)
+target_link_libraries(quorvel_e2e_trace PRIVATE PkgConfig::SDL2 ${CMAKE_DL_LIBS})
+target_sources(${name} PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/e2e/intro_run.cpp ${CMAKE_CURRENT_SOURCE_DIR}/e2e/show_replay.cpp)
+target_link_libraries(${name} PRIVATE quorvel_capture_core)
+add_dependencies(${name} quorvel quorvel_e2e_trace)
+target_compile_definitions(${name} PRIVATE
+  QUORVEL_INTRO_PATH="$<TARGET_FILE:quorvel>"
+  QUORVEL_TRACE_SHIM_PATH="$<TARGET_FILE:quorvel_e2e_trace>")
