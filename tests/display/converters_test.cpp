@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "display/convert_paths.h"
 #include "display/converters.h"
 
 namespace {
@@ -83,29 +85,47 @@ TEST(Converters, TopByteIgnoredExceptByXrgb32) {
     }
 }
 
-// Random rows of every length through each converter: the block path and the
+// Random rows of every length through one converter: the block path and the
 // pixel-at-a-time tail together give the table's bytes, and nothing after the
 // row is written. Rows start at every offset mod 4 of the destination.
-TEST(Converters, RowsOfEveryLengthMatchTheTableAndStayInside) {
+void check_rows(const Layout& layout, PixelConverter convert, const char* label) {
     std::mt19937 random(2002);
     constexpr uint8_t guard = 0xA5;
-    for (const Layout& layout : layouts) {
-        for (int32_t count = 0; count <= 70; ++count) {
-            for (int32_t offset = 0; offset < 4; ++offset) {
-                std::vector<Pixel> source(count + 1);
-                for (Pixel& p : source) p = random();
-                const std::vector<Pixel> original = source;
-                std::vector<uint8_t> out(offset + count * layout.bytes + 64, guard);
-                layout.convert(source.data(), out.data() + offset, count);
-                std::vector<uint8_t> expected(out.size(), guard);
-                for (int32_t i = 0; i < count; ++i) {
-                    const std::vector<uint8_t> one = reference(layout, source[i]);
-                    std::copy(one.begin(), one.end(), expected.begin() + offset + i * layout.bytes);
-                }
-                ASSERT_EQ(out, expected) << layout.name << " count " << count << " offset " << offset;
-                ASSERT_EQ(source, original) << layout.name << " wrote its source";
+    for (int32_t count = 0; count <= 70; ++count) {
+        for (int32_t offset = 0; offset < 4; ++offset) {
+            std::vector<Pixel> source(count + 1);
+            for (Pixel& p : source) p = random();
+            const std::vector<Pixel> original = source;
+            std::vector<uint8_t> out(offset + count * layout.bytes + 64, guard);
+            convert(source.data(), out.data() + offset, count);
+            std::vector<uint8_t> expected(out.size(), guard);
+            for (int32_t i = 0; i < count; ++i) {
+                const std::vector<uint8_t> one = reference(layout, source[i]);
+                std::copy(one.begin(), one.end(), expected.begin() + offset + i * layout.bytes);
             }
+            ASSERT_EQ(out, expected) << label << " count " << count << " offset " << offset;
+            ASSERT_EQ(source, original) << label << " wrote its source";
         }
+    }
+}
+
+TEST(Converters, RowsOfEveryLengthMatchTheTableAndStayInside) {
+    for (const Layout& layout : layouts) check_rows(layout, layout.convert, layout.name);
+}
+
+// Every instruction-set variant this processor runs, not only the one picked.
+TEST(Converters, EveryVariantMatchesTheTable) {
+    ASSERT_GT(converter_variant_count(), 0);
+    for (int32_t v = 0; v < converter_variant_count(); ++v) {
+        const ConverterVariant& variant = converter_variant_at(v);
+        const std::string name = variant.name;
+        const Layout* layout = nullptr;
+        for (const Layout& l : layouts) {
+            if (name.rfind(std::string("convert_") + l.name + "/", 0) == 0) layout = &l;
+        }
+        ASSERT_NE(layout, nullptr) << name;
+        ASSERT_EQ(variant.bytes_per_pixel, layout->bytes) << name;
+        check_rows(*layout, variant.convert, variant.name);
     }
 }
 
