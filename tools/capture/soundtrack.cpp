@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/module_player_render.h"
 #include "platform/resources.h"
 #include "tools/capture/output_path.h"
 #include "tools/capture/show_clock.h"
 
 namespace {
+
+static_assert(capture_sample_rate == module_player_frame_rate, "the show clock and the player share one rate");
 
 constexpr int32_t channels = 2;
 constexpr int32_t chunk_frames = 4096;
@@ -46,7 +49,7 @@ void wav_header(uint8_t* h, uint32_t sample_frames) {
 void render(openmpt_module* module, int16_t* buffer, int32_t count) {
     int32_t done = 0;
     while (done < count) {
-        const size_t got = openmpt_module_read_interleaved_stereo(module, capture_sample_rate,
+        const size_t got = openmpt_module_read_interleaved_stereo(module, module_player_frame_rate,
                                                                   count - done, buffer + channels * done);
         if (got == 0) break;
         done += static_cast<int32_t>(got);
@@ -69,12 +72,10 @@ bool write_soundtrack_file(const std::string& path, int32_t first_frame, int32_t
         std::fprintf(stderr, "quorvel_capture: the music resource \"#103\" is missing\n");
         return false;
     }
-    int error = 0;
-    openmpt_module* module = openmpt_module_create_from_memory2(
-        music.data, music.size, openmpt_log_func_silent, nullptr, openmpt_error_func_ignore, nullptr,
-        &error, nullptr, nullptr);
+    // The live player's own render settings, so the file sounds like the intro.
+    openmpt_module* module = module_player_create(music.data, music.size);
     if (module == nullptr) {
-        std::fprintf(stderr, "quorvel_capture: libopenmpt cannot load the music (error %d)\n", error);
+        std::fprintf(stderr, "quorvel_capture: libopenmpt cannot load the music\n");
         return false;
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");
