@@ -21,14 +21,14 @@ int parse_base_note(const std::string& name) {
 }
 
 // "0:0,2:64,20:40" -> envelope points (tick:level).
-bool parse_envelope(const std::string& text, std::vector<XmEnvelopePoint>& points) {
+bool parse_envelope(const std::string& text, std::vector<ComposedEnvelopePoint>& points) {
     std::istringstream in(text);
     std::string item;
     while (std::getline(in, item, ',')) {
         unsigned tick = 0, level = 0;
         if (std::sscanf(item.c_str(), "%u:%u", &tick, &level) != 2 || level > 64 || tick > 0xFFFF) return false;
         if (!points.empty() && tick <= points.back().tick) return false;
-        points.push_back(XmEnvelopePoint{static_cast<uint16_t>(tick), static_cast<uint16_t>(level)});
+        points.push_back(ComposedEnvelopePoint{static_cast<uint16_t>(tick), static_cast<uint16_t>(level)});
     }
     return !points.empty() && points.size() <= 12 && points.front().tick == 0;
 }
@@ -38,7 +38,7 @@ long round_half_up(double x) { return static_cast<long>(std::floor(x + 0.5)); }
 
 }  // namespace
 
-bool build_instrument(const InstrumentRecipe& r, XmInstrument& out) {
+bool build_instrument(const InstrumentRecipe& r, ComposedInstrument& out) {
     SynthSample s;
     const bool pitched = r.kind == "tone" || r.kind == "bell" || r.kind == "pluck";
     if (!(pitched ? synth_tonal(r, s) : synth_drum(r, s))) {
@@ -55,7 +55,7 @@ bool build_instrument(const InstrumentRecipe& r, XmInstrument& out) {
         }
         peak = std::fabs(v) > peak ? std::fabs(v) : peak;
     }
-    if (peak == 0) {
+    if (peak == 0 || s.wave.empty()) {
         std::fprintf(stderr, "instrument %d '%s': the recipe makes no sound\n", r.number, r.name.c_str());
         return false;
     }

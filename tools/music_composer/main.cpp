@@ -6,32 +6,9 @@
 #include <vector>
 
 #include "instrument_builder.h"
+#include "pace_check.h"
 #include "score.h"
 #include "xm_writer.h"
-
-namespace {
-
-// The intro's clock is the module's position: nothing may change the pace or
-// jump (speed/tempo F, position jump B, pattern break D, loop E6x, delay EEx).
-bool check_pace(const Score& score) {
-    for (size_t p = 0; p < score.patterns.size(); ++p) {
-        for (int row = 0; row < score_rows; ++row) {
-            for (int ch = 0; ch < score_channels; ++ch) {
-                const Cell& c = score.patterns[p].cells[row][ch];
-                const bool forbidden = c.effect == 0x0F || c.effect == 0x0B || c.effect == 0x0D ||
-                                       (c.effect == 0x0E && ((c.param >> 4) == 0x6 || (c.param >> 4) == 0xE));
-                if (forbidden) {
-                    std::fprintf(stderr, "pattern %zu row %d channel %d: effect %X%02X would move the intro's clock\n",
-                                 p, row, ch, c.effect, c.param);
-                    return false;
-                }
-            }
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -41,7 +18,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> paths(argv + 2, argv + argc);
     Score score;
     if (!parse_score(paths, score) || !check_pace(score)) return 1;
-    std::vector<XmInstrument> instruments(score.instruments.size());
+    std::vector<ComposedInstrument> instruments(score.instruments.size());
     for (size_t i = 0; i < score.instruments.size(); ++i) {
         if (!build_instrument(score.instruments[i], instruments[i])) return 1;
     }

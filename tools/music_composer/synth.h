@@ -15,6 +15,7 @@ struct SynthSample {
     double pitch_ratio = 1.0;
 };
 
+// Both return false for a kind they do not know.
 // Percussion: kick (also toms and zaps), snare, clap, metal (hats, crash), noise.
 bool synth_drum(const InstrumentRecipe& recipe, SynthSample& out);
 // Pitched: tone (looped additive oscillators), pluck (decaying one-shot), bell (looped FM).

@@ -3,8 +3,10 @@
 
 namespace {
 
+// Up to ten seconds; anything else gives no samples, which the caller refuses.
 int sample_count(const InstrumentRecipe& r, double rate) {
-    return static_cast<int>(recipe_number(r, "len", 200) * rate / 1000.0);
+    const double ms = recipe_number(r, "len", 200);
+    return ms > 0 && ms <= 10000 ? static_cast<int>(ms * rate / 1000.0) : 0;
 }
 
 // A short linear fade at the end so that a one-shot never stops on a step.
@@ -113,6 +115,7 @@ void noise_loop(const InstrumentRecipe& r, SynthSample& s) {
     Noise noise = noise_seeded(static_cast<uint32_t>(r.number) * 2654435761u);
     Svf low, high;
     const int n = sample_count(r, s.rate);
+    if (n < 1) return;  // no sound: refused by the caller
     std::vector<double> first_pass;
     for (int i = 0; i < 2 * n; ++i) {
         const double x = svf_step(low, noise_next(noise), lp, 1.0, s.rate).low;
@@ -141,5 +144,5 @@ bool synth_drum(const InstrumentRecipe& r, SynthSample& s) {
     else if (r.kind == "metal") metal(r, s);
     else if (r.kind == "noise") noise_loop(r, s);
     else return false;
-    return !s.wave.empty();
+    return true;
 }

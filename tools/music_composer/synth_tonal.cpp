@@ -51,6 +51,7 @@ void tone(const InstrumentRecipe& r, SynthSample& s) {
     const double cutoff = recipe_number(r, "cutoff", 4000);
     const double resonance = recipe_number(r, "reso", 0);
     const double sub = recipe_number(r, "sub", 0);
+    if (length < 16 || length > (1 << 20) || voices < 1 || voices > 16) return;  // no sound: refused by the caller
     const double wanted = note_frequency(base_note(r));
     int cycles = static_cast<int>(wanted * length / s.rate + 0.5);
     if (sub > 0 && cycles % 2) ++cycles;  // the sub-octave needs an even count
@@ -88,6 +89,7 @@ void bell(const InstrumentRecipe& r, SynthSample& s) {
     const double ratio = recipe_number(r, "ratio", 3.5);
     const double index = recipe_number(r, "index", 1.0);
     const double shimmer = recipe_number(r, "shimmer", 0.4);
+    if (length < 16 || length > (1 << 20)) return;  // no sound: refused by the caller
     const double wanted = note_frequency(base_note(r));
     int cycles = static_cast<int>(wanted * length / s.rate + 0.5);
     if (cycles % 2) ++cycles;  // keeps cycles * 3.5 and the like whole
@@ -112,6 +114,7 @@ void pluck(const InstrumentRecipe& r, SynthSample& s) {
     const double cutoff = recipe_number(r, "cutoff", 6000);
     const double f = note_frequency(base_note(r));
     const int n = static_cast<int>(recipe_number(r, "len", 400) * s.rate / 1000.0);
+    if (n < 1 || n > s.rate * 10) return;  // no sound: refused by the caller
     s.wave.assign(static_cast<size_t>(n), 0.0);
     for (int h = 1; h * f < s.rate * 0.45; ++h) {
         const double a = harmonic(wave, h) * lowpass_gain(h * f, cutoff, 0);
@@ -136,5 +139,5 @@ bool synth_tonal(const InstrumentRecipe& r, SynthSample& s) {
     else if (r.kind == "bell") bell(r, s);
     else if (r.kind == "pluck") pluck(r, s);
     else return false;
-    return !s.wave.empty();
+    return true;
 }

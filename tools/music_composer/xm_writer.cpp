@@ -16,7 +16,7 @@ void put_text(std::vector<uint8_t>& out, const std::string& text, size_t size) {
     for (size_t i = 0; i < size; ++i) put8(out, i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
 }
 
-void write_instrument(std::vector<uint8_t>& out, const XmInstrument& in) {
+void write_instrument(std::vector<uint8_t>& out, const ComposedInstrument& in) {
     put32(out, 263);  // instrument header size, as FT2 writes it
     put_text(out, in.name, 22);
     put8(out, 0);   // type
@@ -99,7 +99,7 @@ std::vector<uint8_t> pack_pattern(const Pattern& pattern) {
     return data;
 }
 
-std::vector<uint8_t> write_xm(const Score& score, const std::vector<XmInstrument>& instruments) {
+std::vector<uint8_t> write_xm(const Score& score, const std::vector<ComposedInstrument>& instruments) {
     std::vector<uint8_t> out;
     put_text(out, "Extended Module: ", 17);
     put_text(out, score.title, 20);
@@ -125,6 +125,6 @@ std::vector<uint8_t> write_xm(const Score& score, const std::vector<XmInstrument
         put16(out, static_cast<uint32_t>(packed.size()));
         out.insert(out.end(), packed.begin(), packed.end());
     }
-    for (const XmInstrument& in : instruments) write_instrument(out, in);
+    for (const ComposedInstrument& in : instruments) write_instrument(out, in);
     return out;
 }
