@@ -1,10 +1,10 @@
 #include "tools/capture/soundtrack.h"
 
-#include <libopenmpt/libopenmpt.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/module_player_render.h"
 #include "platform/resources.h"
@@ -44,67 +44,48 @@ void wav_header(uint8_t* h, uint32_t sample_frames) {
     put_u32(h + 40, data_bytes);
 }
 
-// Renders the next count stereo frames into buffer; silence once the module
-// has ended.
-void render(openmpt_module* module, int16_t* buffer, int32_t count) {
-    int32_t done = 0;
-    while (done < count) {
-        const size_t got = openmpt_module_read_interleaved_stereo(module, module_player_frame_rate,
-                                                                  count - done, buffer + channels * done);
-        if (got == 0) break;
-        done += static_cast<int32_t>(got);
-    }
-    std::memset(buffer + channels * done, 0, sizeof(int16_t) * channels * (count - done));
-}
-
-bool write_little_endian(std::FILE* file, const int16_t* samples, int32_t count) {
+bool write_little_endian(std::FILE* file, const int16_t* samples, int64_t count) {
     static uint8_t bytes[chunk_frames * channels * 2];
-    for (int32_t i = 0; i < count * channels; ++i) put_u16(bytes + 2 * i, static_cast<uint16_t>(samples[i]));
-    return std::fwrite(bytes, 1, static_cast<size_t>(count) * channels * 2, file) ==
-           static_cast<size_t>(count) * channels * 2;
+    const size_t size = static_cast<size_t>(count) * channels * 2;
+    for (int64_t i = 0; i < count * channels; ++i) put_u16(bytes + 2 * i, static_cast<uint16_t>(samples[i]));
+    return std::fwrite(bytes, 1, size, file) == size;
 }
 
 }  // namespace
 
 bool write_soundtrack_file(const std::string& path, int32_t first_frame, int32_t frame_count) {
     const ResourceBytes music = find_resource("#103", "RAW");
-    if (music.data == nullptr) {
-        std::fprintf(stderr, "quorvel_capture: the music resource \"#103\" is missing\n");
-        return false;
-    }
-    // The live player's own render settings, so the file sounds like the intro.
-    openmpt_module* module = module_player_create(music.data, music.size);
-    if (module == nullptr) {
-        std::fprintf(stderr, "quorvel_capture: libopenmpt cannot load the music\n");
+    // The whole song as the live player plays it, in its chunks, so that the
+    // file is the intro's sound to the last bit.
+    static std::vector<int16_t> song;
+    if (music.data == nullptr || !module_player_render_song(music.data, music.size, 0, &song)) {
+        std::fprintf(stderr, "quorvel_capture: the music resource \"#103\" is missing or not a module\n");
         return false;
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         std::fprintf(stderr, "quorvel_capture: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-        openmpt_module_destroy(module);
         return false;
     }
-    static int16_t buffer[chunk_frames * channels];
-    // Played from the start and the lead-in dropped, so every range hears
-    // exactly what the whole show has at those frames.
-    int64_t skip = static_cast<int64_t>(first_frame) * capture_samples_per_frame;
-    while (skip > 0) {
-        const int32_t n = skip < chunk_frames ? static_cast<int32_t>(skip) : chunk_frames;
-        render(module, buffer, n);
-        skip -= n;
-    }
+    const int64_t song_frames = static_cast<int64_t>(song.size()) / channels;
+    const int64_t first = static_cast<int64_t>(first_frame) * capture_samples_per_frame;
     const int64_t total = static_cast<int64_t>(frame_count) * capture_samples_per_frame;
     uint8_t header[44];
     wav_header(header, static_cast<uint32_t>(total));
     bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
-    for (int64_t left = total; ok && left > 0;) {
-        const int32_t n = left < chunk_frames ? static_cast<int32_t>(left) : chunk_frames;
-        render(module, buffer, n);
-        ok = write_little_endian(file, buffer, n);
-        left -= n;
+    static int16_t silence[chunk_frames * channels];
+    for (int64_t at = first; ok && at < first + total;) {
+        const int64_t n = std::min<int64_t>(chunk_frames, first + total - at);
+        if (at >= song_frames) {
+            ok = write_little_endian(file, silence, n);  // the show outlasts the song
+            at += n;
+        } else {
+            const int64_t m = std::min<int64_t>(n, song_frames - at);
+            ok = write_little_endian(file, song.data() + channels * at, m);
+            at += m;
+        }
     }
     ok = (std::fclose(file) == 0) && ok;
-    openmpt_module_destroy(module);
     if (!ok) std::fprintf(stderr, "quorvel_capture: cannot write %s\n", path.c_str());
     return ok;
 }
