@@ -31,13 +31,12 @@ inline void store_partial(Pixel* p, Vec v, int32_t n) {
     _mm256_maskstore_epi32(reinterpret_cast<int*>(p), tail_mask(n), v);
 }
 
-inline Vec widen_low(Vec v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
-inline Vec widen_high(Vec v) { return _mm256_unpackhi_epi8(v, _mm256_setzero_si256()); }
+inline Vec interleave_low(Vec a, Vec b) { return _mm256_unpacklo_epi8(a, b); }
+inline Vec interleave_high(Vec a, Vec b) { return _mm256_unpackhi_epi8(a, b); }
 inline Vec narrow(Vec low, Vec high) { return _mm256_packus_epi16(low, high); }
 inline Vec add16(Vec a, Vec b) { return _mm256_add_epi16(a, b); }
 inline Vec sub16(Vec a, Vec b) { return _mm256_sub_epi16(a, b); }
 inline Vec mul16(Vec a, Vec b) { return _mm256_mullo_epi16(a, b); }
-inline Vec shl8(Vec a) { return _mm256_slli_epi16(a, 8); }
 inline Vec shr8(Vec a) { return _mm256_srli_epi16(a, 8); }
 inline Vec adds_u16(Vec a, Vec b) { return _mm256_adds_epu16(a, b); }
 inline Vec subs_u16(Vec a, Vec b) { return _mm256_subs_epu16(a, b); }
@@ -45,6 +44,7 @@ inline Vec adds_u8(Vec a, Vec b) { return _mm256_adds_epu8(a, b); }
 inline Vec subs_u8(Vec a, Vec b) { return _mm256_subs_epu8(a, b); }
 inline Vec splat16(int32_t v) { return _mm256_set1_epi16(static_cast<int16_t>(v)); }
 inline Vec splat8(int32_t v) { return _mm256_set1_epi8(static_cast<char>(v)); }
+inline Vec splat32(uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
 inline Vec splat64(uint64_t v) { return _mm256_set1_epi64x(static_cast<int64_t>(v)); }
 inline Vec keep_inked(Vec source, Vec blended, Vec destination) {
     const Vec bare = _mm256_cmpeq_epi32(

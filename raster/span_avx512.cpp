@@ -24,13 +24,12 @@ inline __mmask16 tail_mask(int32_t n) { return static_cast<__mmask16>((1u << n) 
 inline Vec load_partial(const Pixel* p, int32_t n) { return _mm512_maskz_loadu_epi32(tail_mask(n), p); }
 inline void store_partial(Pixel* p, Vec v, int32_t n) { _mm512_mask_storeu_epi32(p, tail_mask(n), v); }
 
-inline Vec widen_low(Vec v) { return _mm512_unpacklo_epi8(v, _mm512_setzero_si512()); }
-inline Vec widen_high(Vec v) { return _mm512_unpackhi_epi8(v, _mm512_setzero_si512()); }
+inline Vec interleave_low(Vec a, Vec b) { return _mm512_unpacklo_epi8(a, b); }
+inline Vec interleave_high(Vec a, Vec b) { return _mm512_unpackhi_epi8(a, b); }
 inline Vec narrow(Vec low, Vec high) { return _mm512_packus_epi16(low, high); }
 inline Vec add16(Vec a, Vec b) { return _mm512_add_epi16(a, b); }
 inline Vec sub16(Vec a, Vec b) { return _mm512_sub_epi16(a, b); }
 inline Vec mul16(Vec a, Vec b) { return _mm512_mullo_epi16(a, b); }
-inline Vec shl8(Vec a) { return _mm512_slli_epi16(a, 8); }
 inline Vec shr8(Vec a) { return _mm512_srli_epi16(a, 8); }
 inline Vec adds_u16(Vec a, Vec b) { return _mm512_adds_epu16(a, b); }
 inline Vec subs_u16(Vec a, Vec b) { return _mm512_subs_epu16(a, b); }
@@ -38,6 +37,7 @@ inline Vec adds_u8(Vec a, Vec b) { return _mm512_adds_epu8(a, b); }
 inline Vec subs_u8(Vec a, Vec b) { return _mm512_subs_epu8(a, b); }
 inline Vec splat16(int32_t v) { return _mm512_set1_epi16(static_cast<int16_t>(v)); }
 inline Vec splat8(int32_t v) { return _mm512_set1_epi8(static_cast<char>(v)); }
+inline Vec splat32(uint32_t v) { return _mm512_set1_epi32(static_cast<int>(v)); }
 inline Vec splat64(uint64_t v) { return _mm512_set1_epi64(static_cast<long long>(v)); }
 inline Vec keep_inked(Vec source, Vec blended, Vec destination) {
     const __mmask16 inked = _mm512_test_epi32_mask(source, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));

@@ -28,13 +28,12 @@ inline void store_partial(Pixel* p, Vec v, int32_t n) {
     std::memcpy(p, buffer, static_cast<size_t>(n) * sizeof(Pixel));
 }
 
-inline Vec widen_low(Vec v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
-inline Vec widen_high(Vec v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
+inline Vec interleave_low(Vec a, Vec b) { return _mm_unpacklo_epi8(a, b); }
+inline Vec interleave_high(Vec a, Vec b) { return _mm_unpackhi_epi8(a, b); }
 inline Vec narrow(Vec low, Vec high) { return _mm_packus_epi16(low, high); }
 inline Vec add16(Vec a, Vec b) { return _mm_add_epi16(a, b); }
 inline Vec sub16(Vec a, Vec b) { return _mm_sub_epi16(a, b); }
 inline Vec mul16(Vec a, Vec b) { return _mm_mullo_epi16(a, b); }
-inline Vec shl8(Vec a) { return _mm_slli_epi16(a, 8); }
 inline Vec shr8(Vec a) { return _mm_srli_epi16(a, 8); }
 inline Vec adds_u16(Vec a, Vec b) { return _mm_adds_epu16(a, b); }
 inline Vec subs_u16(Vec a, Vec b) { return _mm_subs_epu16(a, b); }
@@ -42,6 +41,7 @@ inline Vec adds_u8(Vec a, Vec b) { return _mm_adds_epu8(a, b); }
 inline Vec subs_u8(Vec a, Vec b) { return _mm_subs_epu8(a, b); }
 inline Vec splat16(int32_t v) { return _mm_set1_epi16(static_cast<int16_t>(v)); }
 inline Vec splat8(int32_t v) { return _mm_set1_epi8(static_cast<char>(v)); }
+inline Vec splat32(uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
 inline Vec splat64(uint64_t v) { return _mm_set1_epi64x(static_cast<int64_t>(v)); }
 inline Vec keep_inked(Vec source, Vec blended, Vec destination) {
     const Vec bare = _mm_cmpeq_epi32(_mm_and_si128(source, _mm_set1_epi32(static_cast<int>(0xFF000000u))),

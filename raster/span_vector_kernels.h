@@ -3,9 +3,11 @@
 // span_sse2.cpp, span_avx2.cpp and span_avx512.cpp each include it after
 // defining, for their own instruction set and inside their target region,
 //   Vec, lanes (pixels per Vec), load, store, load_partial, store_partial,
-//   widen_low, widen_high (bytes to 16-bit lanes), narrow (back, saturating),
-//   add16, sub16, mul16, shl8, shr8, adds_u16, subs_u16, adds_u8, subs_u8,
-//   splat16, splat8, splat64, keep_inked (blended where the source has ink).
+//   interleave_low, interleave_high (bytes of a and b alternating, giving the
+//   16-bit lanes a + (b << 8)), narrow (16-bit lanes to bytes, saturating),
+//   add16, sub16, mul16, shr8, adds_u16, subs_u16, adds_u8, subs_u8,
+//   splat8, splat16, splat32, splat64, keep_inked (blended where the source
+//   has ink).
 // Each path file wraps it in its own anonymous namespace, so nothing compiled
 // for a wide instruction set can be shared with a narrower path.
 //
@@ -14,25 +16,29 @@
 // saturating narrow, which is what makes every path produce the same bytes.
 
 struct Factors {
-    Vec weight;    // the weight byte in every 16-bit lane
-    Vec rounding;  // 128 in the colour lanes, 0 in the top-byte lanes
+    Vec weight;          // the weight byte in every 16-bit lane
+    Vec rounding;        // 128 in the colour lanes, 0 in the top-byte lanes
+    Vec rounding_bytes;  // the same per byte: 128, 128, 128, 0 for every pixel
 };
 
 Factors make_factors(int32_t weight) {
     // Per pixel the lanes run blue, green, red, top: 0x0000'0080'0080'0080.
-    return Factors{splat16(weight & 0xFF), splat64(0x0000008000800080ull)};
+    return Factors{splat16(weight & 0xFF), splat64(0x0000008000800080ull), splat32(0x00808080u)};
 }
 
-// (d·(256 − w) + s·w + r) >> 8, as ((s − d)·w + (d << 8) + r) >> 8 with
+// Interleaving bytes builds the 16-bit lanes directly: (zero, d) gives d << 8,
+// (rounding bytes, d) gives (d << 8) + r, (d, zero) gives d itself.
+Vec low_lanes(Vec v) { return interleave_low(v, splat16(0)); }
+Vec high_lanes(Vec v) { return interleave_high(v, splat16(0)); }
+
+// (d·(256 − w) + s·w + r) >> 8, as ((s − d)·w + ((d << 8) + r)) >> 8 with
 // wrapping 16-bit steps: the true value stays within 0..65,408.
-Vec blend_half(Vec d, Vec s, const Factors& f) {
-    const Vec t = mul16(sub16(s, d), f.weight);
-    return shr8(add16(t, add16(shl8(d), f.rounding)));
-}
-
 Vec blend_vec(Vec d, Vec s, const Factors& f) {
-    return narrow(blend_half(widen_low(d), widen_low(s), f),
-                  blend_half(widen_high(d), widen_high(s), f));
+    const Vec low = add16(mul16(sub16(low_lanes(s), low_lanes(d)), f.weight),
+                          interleave_low(f.rounding_bytes, d));
+    const Vec high = add16(mul16(sub16(high_lanes(s), high_lanes(d)), f.weight),
+                           interleave_high(f.rounding_bytes, d));
+    return narrow(shr8(low), shr8(high));
 }
 
 Vec blend_inked_vec(Vec d, Vec s, const Factors& f) { return keep_inked(s, blend_vec(d, s, f), d); }
@@ -40,23 +46,19 @@ Vec blend_inked_vec(Vec d, Vec s, const Factors& f) { return keep_inked(s, blend
 // min(255, d + ((s·w + r) >> 8)), computed as ((d << 8) + s·w + r) >> 8 with
 // a saturating add: the low byte of d << 8 is 0, so the sum's top byte is the
 // same, and saturation at 65,535 shifts down to 255.
-Vec add_weighted_half(Vec d, Vec s, const Factors& f) {
-    return shr8(adds_u16(add16(mul16(s, f.weight), f.rounding), shl8(d)));
-}
-
 Vec add_weighted_vec(Vec d, Vec s, const Factors& f) {
-    return narrow(add_weighted_half(widen_low(d), widen_low(s), f),
-                  add_weighted_half(widen_high(d), widen_high(s), f));
+    const Vec zero = splat16(0);
+    const Vec low = adds_u16(add16(mul16(low_lanes(s), f.weight), f.rounding), interleave_low(zero, d));
+    const Vec high = adds_u16(add16(mul16(high_lanes(s), f.weight), f.rounding), interleave_high(zero, d));
+    return narrow(shr8(low), shr8(high));
 }
 
 // max(0, 256·d − s·w − r) >> 8.
-Vec subtract_weighted_half(Vec d, Vec s, const Factors& f) {
-    return shr8(subs_u16(shl8(d), add16(mul16(s, f.weight), f.rounding)));
-}
-
 Vec subtract_weighted_vec(Vec d, Vec s, const Factors& f) {
-    return narrow(subtract_weighted_half(widen_low(d), widen_low(s), f),
-                  subtract_weighted_half(widen_high(d), widen_high(s), f));
+    const Vec zero = splat16(0);
+    const Vec low = subs_u16(interleave_low(zero, d), add16(mul16(low_lanes(s), f.weight), f.rounding));
+    const Vec high = subs_u16(interleave_high(zero, d), add16(mul16(high_lanes(s), f.weight), f.rounding));
+    return narrow(shr8(low), shr8(high));
 }
 
 using PixelStep = Vec (*)(Vec destination, Vec source, const Factors& factors);
