@@ -184,7 +184,7 @@ bool explain_from(Search& s, size_t j, size_t* furthest) {
         for (const Option& o : options) {
             restore(o.after);
             s.fed_row = o.after.fed_row;
-            s.replay->frames.push_back({j, o.row, o.jolt});
+            s.replay->frames.push_back({j, o.row, o.jolt, o.hidden});
             s.replay->hidden_frames += o.hidden;
             if (explain_from(s, j + 1, furthest)) return true;
             s.replay->frames.pop_back();

@@ -36,6 +36,7 @@ struct ReplayedFrame {
     size_t live_index;  // in Trace::frames
     int32_t row;        // absolute row it was drawn at
     bool jolt;          // a beat shake began with this frame
+    int32_t hidden_before;  // frames drawn just before it that never reached the screen
 };
 
 struct Replay {
