@@ -3,20 +3,15 @@
 #include <tmmintrin.h>
 
 #include "display/convert_pack24.h"
+#include "display/convert_swap.h"
 
 namespace {
 
 // Plain SSE2: mask and shift the lanes together.
 __m128i pack_rgb24_sse2(__m128i p) { return pack_three_bytes(p); }
 
-__m128i pack_bgr24_sse2(__m128i p) {
-    // Red and blue change places inside each lane first.
-    const __m128i swapped =
-        _mm_or_si128(_mm_or_si128(_mm_and_si128(p, _mm_set1_epi32(0x0000FF00)),
-                                  _mm_and_si128(_mm_srli_epi32(p, 16), _mm_set1_epi32(0xFF))),
-                     _mm_slli_epi32(_mm_and_si128(p, _mm_set1_epi32(0xFF)), 16));
-    return pack_three_bytes(swapped);
-}
+// Red and blue change places inside each lane first.
+__m128i pack_bgr24_sse2(__m128i p) { return pack_three_bytes(swap_red_blue_lanes(p)); }
 
 // SSSE3: one byte shuffle picks the three bytes of each Pixel in the wanted
 // order; index −1 clears the four bytes above.

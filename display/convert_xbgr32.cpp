@@ -1,8 +1,18 @@
 // 32-bit displays with red in the low byte; the top byte is written as 0.
+#include <emmintrin.h>
+
 #include "display/convert_pixel.h"
+#include "display/convert_swap.h"
 #include "display/converters.h"
 
+// Four pixels per step in 128-bit registers, then the count mod 4 one at a
+// time; both give the same 32-bit value per pixel.
 void convert_xbgr32(const Pixel* source, void* destination, int32_t count) {
     uint8_t* out = static_cast<uint8_t*>(destination);
-    for (int32_t i = 0; i < count; ++i) store_u32(out + 4 * i, pack_xbgr32(source[i]));
+    int32_t i = 0;
+    for (; count - i >= 4; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), swap_red_blue_lanes(p));
+    }
+    for (; i < count; ++i) store_u32(out + 4 * i, pack_xbgr32(source[i]));
 }
