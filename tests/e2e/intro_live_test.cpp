@@ -29,9 +29,11 @@ struct Checked {
 // sound is the offline render of the embedded module from the start order
 // on, and every frame on the screen is one the scene code draws at a
 // position the music had meanwhile.
-Checked run_and_check(const char* name, int32_t start_order, double stop_after_s, double give_up_s) {
+Checked run_and_check(const char* name, int32_t start_order, double stop_after_s, double give_up_s,
+                      std::vector<std::string> wrapper = {}) {
     Checked c;
     IntroRunOptions options;
+    options.wrapper = std::move(wrapper);
     options.intro_path = QUORVEL_INTRO_PATH;
     options.name = name;
     if (start_order > 0) options.environment.push_back({"QUORVEL_START_ORDER", std::to_string(start_order)});
@@ -159,8 +161,12 @@ TEST(IntroLive, StartedNearTheEndItPlaysToTheLastRowAndEndsByItself) {
 TEST(IntroLive, WholeShow) {
     const char* enabled = std::getenv("QUORVEL_E2E_WHOLE_SHOW");
     if (!enabled || std::string(enabled) != "1") GTEST_SKIP() << "set QUORVEL_E2E_WHOLE_SHOW=1";
-    const Checked c = run_and_check("whole_show", 0, 0, 400.0);
+    // Under /usr/bin/time -v for the peak memory as it reports it.
+    const Checked c = run_and_check("whole_show", 0, 0, 400.0, {"/usr/bin/time", "-v"});
     report("whole show", c);
+    const std::string errors = read_text(c.run.stderr_path);
+    const size_t rss = errors.find("Maximum resident set size");
+    if (rss != std::string::npos) std::printf("%s\n", errors.substr(rss, errors.find('\n', rss) - rss).c_str());
     EXPECT_EQ(row_heard(c.clock, c.run.end_ns), song_rows - 1);
     // The shaking scenes: the sphere coming in and pages 1 and 2, then from
     // page 4's last fade to the sphere leaving at (19, 56).
