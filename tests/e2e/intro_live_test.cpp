@@ -155,6 +155,27 @@ TEST(IntroLive, StartedNearTheEndItPlaysToTheLastRowAndEndsByItself) {
     EXPECT_GE(static_cast<double>(c.run.end_ns), last_row_ns);
 }
 
+TEST(IntroLive, WithoutASoundDeviceItSaysSoAndExitsWithZero) {
+    // ALSA with an empty configuration knows no device: a machine without
+    // sound, whatever this one has. SDL must not fall back to a silent driver.
+    const std::string empty_config = std::string(QUORVEL_BINARY_DIR) + "/e2e_no_alsa.conf";
+    std::FILE* f = std::fopen(empty_config.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    IntroRunOptions options;
+    options.intro_path = QUORVEL_INTRO_PATH;
+    options.name = "no_sound_device";
+    options.trace = false;
+    options.environment = {{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", empty_config}};
+    options.give_up_after_s = 60;
+    const IntroRun run = run_intro_process(options);
+    const std::string errors = read_text(run.stderr_path);
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_NE(errors.find("Error: cannot init fmod!"), std::string::npos) << errors;
+    std::remove(empty_config.c_str());
+}
+
 // The whole show, about three minutes: run by hand for the measurements,
 // QUORVEL_E2E_WHOLE_SHOW=1 tests/tests_e2e_live --gtest_filter=*WholeShow*
 // (under tests/run_under_xvfb.sh).

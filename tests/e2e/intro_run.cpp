@@ -34,7 +34,17 @@ std::vector<std::string> child_environment(const IntroRunOptions& o, const Intro
         set.emplace_back("LD_PRELOAD", QUORVEL_TRACE_SHIM_PATH);
         set.emplace_back("QUORVEL_TRACE_FILE", run.trace_path);
     }
-    for (const auto& e : o.environment) set.push_back(e);
+    // The run's own settings win over the defaults above.
+    for (const auto& e : o.environment) {
+        bool replaced = false;
+        for (auto& s : set) {
+            if (s.first == e.first) {
+                s.second = e.second;
+                replaced = true;
+            }
+        }
+        if (!replaced) set.push_back(e);
+    }
     std::vector<std::string> out;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
