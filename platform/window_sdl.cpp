@@ -87,10 +87,15 @@ WindowHandle create_window(const char* class_name, const char* title, uint32_t) 
         }
     }
     if (slot == nullptr) return nullptr;
-    // Made hidden: the window shows when the display takes it full screen.
+    // Made hidden, where the desktop is and as large: the window shows when
+    // the display takes it full screen, and without a window manager a window
+    // made smaller is only resized for full screen, not moved, so the picture
+    // would sit off centre.
+    SDL_Rect desktop{0, 0, 640, 480};
+    SDL_GetDisplayBounds(0, &desktop);
     SDL_Window* sdl_window =
-        SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_UNDEFINED,
-                         SDL_WINDOWPOS_UNDEFINED, 640, 480, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+        SDL_CreateWindow(title != nullptr ? title : "", desktop.x, desktop.y, desktop.w, desktop.h,
+                         SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
     if (sdl_window == nullptr) return nullptr;
     *slot = PlatformWindow{sdl_window, window_class, nullptr, nullptr, false, false};
     // A dialog of a failed start-up must show above this window.

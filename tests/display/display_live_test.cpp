@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -14,6 +16,7 @@
 #include "display/present.h"
 #include "display_x11.h"
 #include "platform/display_sdl.h"
+#include "platform/message_box.h"
 #include "runtime/intro.h"
 
 namespace {
@@ -217,6 +220,85 @@ TEST_F(LiveDisplay, FocusFollowsAppActiveAndInactiveFramesAreNotShown) {
     EXPECT_TRUE(pump_until([] { return app_active.load() != 0; }));
     EXPECT_EQ(present_frame(frame), 1);
     EXPECT_EQ(main_window->chain->flips, flips_before + 1);
+}
+
+// Run by a second test entry on an 800x480 screen: the 640x480 frame keeps
+// its aspect, unscaled in the middle, with black borders left and right.
+TEST_F(LiveDisplay, WideScreenKeepsTheAspectWithBlackBorders) {
+    const char* screen_size = std::getenv("QUORVEL_XVFB_SCREEN");
+    if (screen_size == nullptr || std::string(screen_size) != "800x480x24") {
+        GTEST_SKIP() << "needs an 800x480x24 screen";
+    }
+    open(nullptr);
+    fill_frame(0x2468AC);
+    ASSERT_EQ(present_frame(frame), 1);
+    static uint32_t wide[800 * 480];
+    int64_t differences = -1;
+    std::string first;
+    for (int attempt = 0; attempt < 100 && differences != 0; ++attempt) {
+        pump_messages();
+        ASSERT_TRUE(x11_grab_root(wide, 800, 480));
+        differences = 0;
+        for (int32_t y = 0; y < 480; ++y) {
+            for (int32_t px = 0; px < 800; ++px) {
+                const bool inside = px >= 80 && px < 720;
+                const uint32_t expected = inside ? frame[y * 640 + px - 80] & 0xFFFFFF : 0;
+                if (wide[y * 800 + px] != expected && differences++ == 0) {
+                    char text[96];
+                    snprintf(text, sizeof text, "at %d,%d shown %06X expected %06X", px, y,
+                             wide[y * 800 + px], expected);
+                    first = text;
+                }
+            }
+        }
+        if (differences != 0) SDL_Delay(20);
+    }
+    EXPECT_EQ(differences, 0) << first;
+}
+
+// A start-up failure after the display opened: the box shows above the
+// full-screen window, as its dialog, and answering it lets the program go on.
+TEST_F(LiveDisplay, FailureDialogShowsAboveTheWindowAndCanBeAnswered) {
+    open(nullptr);
+    const uint64_t ours = x11_window_of_main();
+    ASSERT_NE(ours, 0u);
+    std::atomic<uint64_t> dialog{0};
+    std::atomic<bool> above{false};
+    std::atomic<uint64_t> owner{0};
+    std::atomic<int> answers{0};
+    std::thread answerer([&] {
+        const uint64_t deadline = sdl_steady_ns() + 20000000000ull;
+        while (dialog.load() == 0 && sdl_steady_ns() < deadline) {
+            SDL_Delay(50);
+            dialog = x11_find_viewable_window("Error");
+        }
+        if (dialog.load() == 0) {
+            // Never leave the test waiting on a box it could not find.
+            const uint64_t other = x11_find_other_window(ours);
+            if (other != 0) x11_kill_client(other);
+            return;
+        }
+        above = x11_stacked_above(dialog.load(), ours);
+        owner = x11_transient_for(dialog.load());
+        // The box lives in a child process of its own and may not listen to
+        // keys yet when it first shows: answer until it is gone.
+        const std::string answer =
+            "xdotool key --window " + std::to_string(dialog.load()) + " Return";
+        while (x11_find_viewable_window("Error") != 0 && sdl_steady_ns() < deadline) {
+            if (std::system(answer.c_str()) == 0) ++answers;
+
+            SDL_Delay(200);
+        }
+        // Nor on one that would not take the answer.
+        if (x11_find_viewable_window("Error") != 0) x11_kill_client(dialog.load());
+    });
+    unsetenv("QUORVEL_NO_DIALOG");
+    show_message_box("cannot init fmod!", "Error");  // returns once answered
+    answerer.join();
+    EXPECT_NE(dialog.load(), 0u) << "no dialog appeared";
+    EXPECT_GT(answers.load(), 0);
+    EXPECT_TRUE(above.load());
+    EXPECT_EQ(owner.load(), ours);
 }
 
 }  // namespace

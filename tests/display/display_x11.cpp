@@ -71,7 +71,39 @@ void x11_focus_window(uint64_t window) {
     XFlush(connection);
 }
 
-uint64_t x11_find_viewable_window(const char* title) {
+namespace {
+
+// The window's title, from the UTF-8 name where it has one, else the old one.
+bool has_title(Window window, const char* title) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* value = nullptr;
+    bool same = false;
+    if (XGetWindowProperty(connection, window, XInternAtom(connection, "_NET_WM_NAME", False), 0,
+                           256, False, XInternAtom(connection, "UTF8_STRING", False), &type,
+                           &format, &count, &after, &value) == Success &&
+        value != nullptr) {
+        same = std::strcmp(reinterpret_cast<char*>(value), title) == 0;
+        XFree(value);
+        if (same) return true;
+    }
+    char* name = nullptr;
+    if (XFetchName(connection, window, &name) != 0 && name != nullptr) {
+        same = std::strcmp(name, title) == 0;
+        XFree(name);
+    }
+    return same;
+}
+
+bool viewable(Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(connection, window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
+// The first viewable top-level window that passes the test, or 0.
+uint64_t find_top_level(bool (*test)(Window, const void*), const void* argument) {
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
@@ -80,17 +112,54 @@ uint64_t x11_find_viewable_window(const char* title) {
     }
     uint64_t found = 0;
     for (unsigned i = 0; i < count && found == 0; ++i) {
-        char* name = nullptr;
-        if (XFetchName(connection, children[i], &name) != 0 && name != nullptr) {
-            XWindowAttributes attributes;
-            if (std::strcmp(name, title) == 0 &&
-                XGetWindowAttributes(connection, children[i], &attributes) != 0 &&
-                attributes.map_state == IsViewable) {
-                found = children[i];
-            }
-            XFree(name);
-        }
+        if (viewable(children[i]) && test(children[i], argument)) found = children[i];
     }
     if (children != nullptr) XFree(children);
     return found;
+}
+
+}  // namespace
+
+uint64_t x11_find_viewable_window(const char* title) {
+    return find_top_level(
+        [](Window window, const void* wanted) {
+            return has_title(window, static_cast<const char*>(wanted));
+        },
+        title);
+}
+
+uint64_t x11_find_other_window(uint64_t ours) {
+    return find_top_level(
+        [](Window window, const void* excluded) {
+            return window != *static_cast<const uint64_t*>(excluded);
+        },
+        &ours);
+}
+
+bool x11_stacked_above(uint64_t a, uint64_t b) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count) == 0) {
+        return false;
+    }
+    // The children come bottom first.
+    int64_t at_a = -1, at_b = -1;
+    for (unsigned i = 0; i < count; ++i) {
+        if (children[i] == a) at_a = i;
+        if (children[i] == b) at_b = i;
+    }
+    if (children != nullptr) XFree(children);
+    return at_a >= 0 && at_b >= 0 && at_a > at_b;
+}
+
+uint64_t x11_transient_for(uint64_t window) {
+    Window owner = 0;
+    if (XGetTransientForHint(connection, window, &owner) == 0) return 0;
+    return owner;
+}
+
+void x11_kill_client(uint64_t window) {
+    XKillClient(connection, window);
+    XFlush(connection);
 }

@@ -15,6 +15,14 @@ uint64_t x11_window_of(SDL_Window* window);
 bool x11_send_delete_window(uint64_t window);
 // A top-level window with this exact title that is mapped and viewable, or 0.
 uint64_t x11_find_viewable_window(const char* title);
+// Any viewable top-level window other than this one, or 0.
+uint64_t x11_find_other_window(uint64_t ours);
+// Whether window a is stacked above window b among the root's children.
+bool x11_stacked_above(uint64_t a, uint64_t b);
+// The window a dialog declares itself transient for, or 0.
+uint64_t x11_transient_for(uint64_t window);
+// Ends the client that owns the window (its connection is closed).
+void x11_kill_client(uint64_t window);
 // Moves the keyboard focus to the root (away from us) or to the window.
 void x11_focus_root();
 void x11_focus_window(uint64_t window);
