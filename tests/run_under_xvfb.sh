@@ -10,7 +10,7 @@ xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null' EXIT
 export DISPLAY=":${display_number}"
 export QUORVEL_XVFB_SCREEN="$screen"
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
   xdpyinfo >/dev/null 2>&1 && break
   sleep 0.1
 done
