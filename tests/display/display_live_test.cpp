@@ -177,7 +177,8 @@ TEST_F(LiveDisplay, EscapeFromTheKeyboardRequestsTheQuit) {
     open(nullptr);
     // Another key first: it must not end the show.
     ASSERT_EQ(std::system("xdotool key a"), 0);
-    pump_until([] { return false; });
+    const uint64_t settle = sdl_steady_ns() + 300000000ull;
+    while (sdl_steady_ns() < settle) pump_messages();
     EXPECT_EQ(quit_requested, 0);
     ASSERT_EQ(std::system("xdotool key Escape"), 0);
     EXPECT_TRUE(pump_until([] { return quit_requested != 0; }));
