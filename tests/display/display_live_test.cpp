@@ -173,6 +173,15 @@ TEST_F(LiveDisplay, OpensAtTheFirstDepthTheDisplayTakes) {
     }
 }
 
+TEST_F(LiveDisplay, ScreenSaverAndCursorOffWhileOpenScreenSaverOnAfterClose) {
+    open(nullptr);
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    display_close();
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+    EXPECT_EQ(main_window, nullptr);
+}
+
 TEST_F(LiveDisplay, EscapeFromTheKeyboardRequestsTheQuit) {
     open(nullptr);
     // Another key first: it must not end the show.
