@@ -258,6 +258,33 @@ TEST_F(Scenes, SphereLogoOvershootsOnceAndRaisesTheLogo) {
     EXPECT_EQ(scene_counter, 127);
 }
 
+TEST_F(Scenes, SphereMovedOutLeavesNoPixel) {
+    // Eye at 12.3, after the logo event has run a while: the frame is the
+    // backdrop and the logo, exactly as if all edges had been drawn.
+    scene_sphere_intro(4, 0, 2, 0);
+    for (int i = 0; i < 300; ++i) advance_sphere_motion();
+    sphere_motion.eye_position.x = 12.3f;
+    const SphereMotion motion = sphere_motion;
+    cloud_scroll_a = 500;
+    cloud_scroll_b = 900;
+    scene_started = 0;
+    scene_counter = 50;
+    scene_sphere_logo(23, 0x01, 20, 0);
+
+    std::vector<Pixel> drawn(frame_pixels), bare(frame_pixels);
+    for (std::vector<Pixel>* ref : {&drawn, &bare}) {
+        sphere_motion = motion;
+        cloud_scroll_a = 500;
+        cloud_scroll_b = 900;
+        draw_backdrop(ref->data(), backdrop_colour);
+        project_sphere();
+        if (ref == &drawn) draw_sphere_edges(ref->data(), 0, 0);
+        draw_logo(ref->data() + 210 * 640 + 125, 50);
+    }
+    EXPECT_TRUE(frame_equals(drawn));
+    EXPECT_TRUE(frame_equals(bare));
+}
+
 TEST_F(Scenes, LogoFadeEventsHoldFallAndDarken) {
     scene_counter = 5;
     shake_level = 3;
