@@ -17,6 +17,7 @@
 #include "runtime/frame_buffer.h"
 #include "runtime/intro.h"
 #include "runtime/timeline.h"
+#include "tools/capture/capture_core.h"
 #include "tools/capture/show_clock.h"
 
 namespace {
@@ -149,21 +150,9 @@ void BM_WholeShow(benchmark::State& state) {
     frame_memcpy_seconds();
     int64_t frames = 0;
     for (auto _ : state) {
-        quit_requested = 0;
-        reset_scene_state();
-        cloud_scroll_a = 0;
-        cloud_scroll_b = 0;
-        sphere_motion = SphereMotion{};
-        scene_started = -1;
-        timeline_cursor = timeline;
+        reset_show_state();
         for (int32_t k = 0; quit_requested == 0; ++k) {
-            const ShowPosition at = show_position(k);
-            const TimelineEvent* before;
-            do {
-                before = timeline_cursor;
-                advance_timeline(at.order, at.row);
-            } while (timeline_cursor != before);
-            call_scene_handler(at.order, at.row);
+            capture_frame(k);
             benchmark::ClobberMemory();
             ++frames;
         }

@@ -8,7 +8,7 @@
 #include "runtime/intro.h"
 #include "runtime/timeline.h"
 
-void start_capture() {
+void reset_show_state() {
     // What a fresh process holds before start-up: a run that starts over in
     // the same process must not see the last one's state.
     quit_requested = 0;
@@ -16,9 +16,12 @@ void start_capture() {
     cloud_scroll_a = 0;
     cloud_scroll_b = 0;
     sphere_motion = SphereMotion{};
-
     scene_started = -1;
     timeline_cursor = timeline;
+}
+
+void start_capture() {
+    reset_show_state();
     prepare_picture();
     build_sphere(4.0f);
     load_font_atlas();

@@ -13,6 +13,11 @@ struct CapturedFrame {
     bool last;      // the handler ended the show
 };
 
+// Puts the show's state back as at program start: the scene state, the cloud
+// scroll, the sphere's motion, the quit flag, scene_started -1 and the cursor
+// on the first record. The layers made at start-up are left as they are.
+void reset_show_state();
+
 // Puts everything back as at program start and runs the start-up steps that
 // come after the display and the music: scene_started -1, the cursor on the
 // first record, the picture layers, the sphere, the font atlas, the clouds.
