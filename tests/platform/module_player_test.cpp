@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -117,8 +118,10 @@ TEST_F(ModulePlayer, LoadRefusesWhatIsNoModule) {
 TEST_F(ModulePlayer, LoadReadsFromTheOffsetOn) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const std::vector<uint8_t> module = build_tiny_xm();
-    std::vector<uint8_t> padded(16, 0xEE);
-    padded.insert(padded.end(), module.begin(), module.end());
+    // 16 bytes of padding, then the module. Built by resize and copy: g++ 12
+    // warns falsely about vector::insert here in sanitizer builds.
+    std::vector<uint8_t> padded(16 + module.size(), 0xEE);
+    std::copy(module.begin(), module.end(), padded.begin() + 16);
     ASSERT_NE(module_player->init(-1, 44100, 16), 0);
     EXPECT_EQ(module_player->music_load(1, padded.data(), 0, static_cast<uint32_t>(padded.size()), 0), 0);
     EXPECT_NE(module_player->music_load(1, padded.data(), 16, static_cast<uint32_t>(module.size()), 0), 0);
