@@ -11,6 +11,7 @@
 
 #include "platform/resources.h"
 #include "tests/support/xm_reader.h"
+#include "tools/music_report/accent_band.h"
 
 namespace {
 
@@ -184,29 +185,6 @@ TEST(MusicRender, PeakStaysAtOrBelowMinusOneDbfs) {
     EXPECT_GT(peak, std::pow(10.0, -12.0 / 20.0)) << "the song is far too quiet";
 }
 
-// The mono signal above about 2 kHz (two one-pole high-pass stages): there a
-// snare or clap stands out from the bass, the kick and the melody's
-// fundamentals, all of which are loud in the full band.
-std::vector<double> high_band(const std::vector<float>& stereo) {
-    std::vector<double> out(stereo.size() / 2);
-    const double a = 1.0 - std::exp(-2.0 * M_PI * 2000.0 / render_rate);
-    double low1 = 0, low2 = 0;
-    for (size_t i = 0; i < out.size(); ++i) {
-        const double m = 0.5 * (stereo[2 * i] + stereo[2 * i + 1]);
-        low1 += a * (m - low1);
-        const double h1 = m - low1;
-        low2 += a * (h1 - low2);
-        out[i] = h1 - low2;
-    }
-    return out;
-}
-
-double energy(const std::vector<double>& x, long first, long count) {
-    double e = 0;
-    for (long i = first; i < first + count; ++i) e += x[static_cast<size_t>(i)] * x[static_cast<size_t>(i)];
-    return e;
-}
-
 struct Onset {
     double over_before_db;  // first 20 ms of the row against the 20 ms before it
     double over_odd_db;     // against the first 20 ms of the louder odd neighbour row
@@ -215,16 +193,16 @@ struct Onset {
 Onset onset(const std::vector<double>& high, int absolute_row) {
     const long window = render_rate / 50;
     const long start = static_cast<long>(absolute_row) * frames_per_row;
-    const double now = energy(high, start, window);
-    const double before = energy(high, start - window, window);
-    const double odd = std::max(energy(high, start - frames_per_row, window), energy(high, start + frames_per_row, window));
+    const double now = band_energy(high, start, window);
+    const double before = band_energy(high, start - window, window);
+    const double odd = std::max(band_energy(high, start - frames_per_row, window), band_energy(high, start + frames_per_row, window));
     return Onset{10.0 * std::log10(now / std::max(before, 1e-12)), 10.0 * std::log10(now / std::max(odd, 1e-12))};
 }
 
 bool is_accent(const Onset& o) { return o.over_before_db >= 6.0 && o.over_odd_db >= 2.0; }
 
 TEST(MusicRender, EveryAccentRowOfTheBeatHasAClearTransient) {
-    const std::vector<double> high = high_band(render().stereo);
+    const std::vector<double> high = accent_band(render().stereo, render_rate);
     ASSERT_GE(high.size(), static_cast<size_t>(at(order_count, 0)) * frames_per_row - frames_per_row);
     int checked = 0;
     for (int row = at(2, 0); row < at(19, 56); ++row) {
@@ -239,7 +217,7 @@ TEST(MusicRender, EveryAccentRowOfTheBeatHasAClearTransient) {
 }
 
 TEST(MusicRender, TheBreakdownCarriesNoAccent) {
-    const std::vector<double> high = high_band(render().stereo);
+    const std::vector<double> high = accent_band(render().stereo, render_rate);
     for (int row = at(8, 0); row < at(11, 52); ++row) {
         if (!accent_row(row)) continue;
         const Onset o = onset(high, row);

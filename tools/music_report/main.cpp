@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include "tools/music_report/accent_band.h"
 
 namespace {
 
@@ -59,28 +60,6 @@ Levels measure(const std::vector<float>& lr, size_t first, size_t end) {
     }
     const double n = static_cast<double>(end - first);
     return Levels{peak, std::sqrt(sum / (2 * n)), std::sqrt(low_sum / n), std::sqrt(high_sum / n)};
-}
-
-// The mono signal above about 2 kHz (two one-pole high-pass stages), where a
-// snare or clap stands out from the bass, the kick and the melody's fundamentals.
-std::vector<double> high_band(const std::vector<float>& lr) {
-    std::vector<double> out(lr.size() / 2);
-    const double a = 1.0 - std::exp(-2.0 * M_PI * 2000.0 / rate);
-    double low1 = 0, low2 = 0;
-    for (size_t i = 0; i < out.size(); ++i) {
-        const double m = 0.5 * (lr[2 * i] + lr[2 * i + 1]);
-        low1 += a * (m - low1);
-        const double h1 = m - low1;
-        low2 += a * (h1 - low2);
-        out[i] = h1 - low2;
-    }
-    return out;
-}
-
-double energy(const std::vector<double>& x, long first, long count) {
-    double e = 0;
-    for (long i = first; i < first + count; ++i) e += x[i] * x[i];
-    return e;
 }
 
 bool beat_row(int absolute) {
@@ -143,7 +122,7 @@ int main(int argc, char** argv) {
     // Accent rows: energy of the first 20 ms of the row over the 20 ms before it.
     // Off-beat rows (odd rows) give the scale of what an ordinary row's onset is.
     const long window = rate / 50;
-    const std::vector<double> high = high_band(lr);
+    const std::vector<double> high = accent_band(lr, rate);
     std::printf("\n%-6s %22s %22s\n", "order", "accent onset/before dB", "accent/odd rows dB");
     for (int o = 0; o < 24; ++o) {
         double worst = 1e9, worst_odd = 1e9;
@@ -154,9 +133,9 @@ int main(int argc, char** argv) {
             if (o == 11 && !beat_row(r)) continue;
             any = true;
             const long start = static_cast<long>(r) * samples_per_row;
-            const double onset = energy(high, start, window);
-            const double ratio = onset / std::fmax(1e-12, energy(high, start - window, window));
-            const double odd = std::fmax(energy(high, start - samples_per_row, window), energy(high, start + samples_per_row, window));
+            const double onset = band_energy(high, start, window);
+            const double ratio = onset / std::fmax(1e-12, band_energy(high, start - window, window));
+            const double odd = std::fmax(band_energy(high, start - samples_per_row, window), band_energy(high, start + samples_per_row, window));
             if (ratio < worst) { worst = ratio; worst_row = r % rows_per_order; }
             worst_odd = std::fmin(worst_odd, onset / std::fmax(1e-12, odd));
         }
