@@ -15,7 +15,6 @@
 #include "tools/font_builder/read_file.h"
 #include "tools/icon_builder/icon_source.h"
 
-
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: icon_builder SOURCE OUTPUT_DIR\n");
