@@ -58,14 +58,26 @@ void audio_position_log_buffer(AudioPositionLog* log, int64_t first_frame, uint3
     log->buffer_sequence.store(sequence + 2 == 0 ? 2 : sequence + 2, std::memory_order_release);
 }
 
-int64_t audio_position_heard_frame(const AudioPositionLog* log, int64_t now_ns) {
+namespace {
+
+// Frames in ns nanoseconds at the rate; whole seconds and the rest apart, so
+// that a long stall cannot overflow.
+int64_t frames_in(int64_t ns, int64_t rate) {
+    return ns / 1000000000 * rate + ns % 1000000000 * rate / 1000000000;
+}
+
+}  // namespace
+
+int64_t audio_position_heard_frame(const AudioPositionLog* log, int64_t now_ns, int64_t lead_ns) {
     BufferClock clock;
     if (!read_buffer_clock(log, &clock)) return -1;
     const int64_t rate = log->frame_rate.load(std::memory_order_relaxed);
-    const int64_t elapsed_ns = now_ns > clock.handed_ns ? now_ns - clock.handed_ns : 0;
-    // Whole seconds and the rest apart, so that a long stall cannot overflow.
-    int64_t played = elapsed_ns / 1000000000 * rate + elapsed_ns % 1000000000 * rate / 1000000000;
-    if (played > clock.frames) played = clock.frames;
+    if (lead_ns < 0) lead_ns = 0;
+    const int64_t at_ns = now_ns + lead_ns;
+    const int64_t elapsed_ns = at_ns > clock.handed_ns ? at_ns - clock.handed_ns : 0;
+    int64_t played = frames_in(elapsed_ns, rate);
+    const int64_t most = clock.frames + frames_in(lead_ns, rate);
+    if (played > most) played = most;
     return clock.first_frame + played - log->latency_frames.load(std::memory_order_relaxed);
 }
 
@@ -87,6 +99,6 @@ uint32_t audio_position_word_at(const AudioPositionLog* log, int64_t frame) {
     }
 }
 
-uint32_t audio_position_now(const AudioPositionLog* log, int64_t now_ns) {
-    return audio_position_word_at(log, audio_position_heard_frame(log, now_ns));
+uint32_t audio_position_now(const AudioPositionLog* log, int64_t now_ns, int64_t lead_ns) {
+    return audio_position_word_at(log, audio_position_heard_frame(log, now_ns, lead_ns));
 }

@@ -1,12 +1,14 @@
 #pragma once
-// Which order and row is leaving the speaker now.
+// Which order and row is leaving the speaker now, or will be shortly.
 //
 // The audio thread mixes the song in chunks of audio_chunk_frames and, after
 // each chunk, logs the position the song had reached; after each device
 // buffer it logs which frames it handed over and when. A position query on
 // another thread turns the time into the frame being heard (frames handed
-// over minus what the device still holds) and answers with the logged
-// position of the chunk that frame belongs to. Nothing here locks: one
+// over minus what the device still holds), or the frame that will be heard a
+// given lead later, and answers with the logged position of the chunk that
+// frame belongs to: the audio thread mixes chunks ahead of the buffer it
+// hands over, so a frame a little in the future has its position logged. Nothing here locks: one
 // writer (the audio thread), any number of readers, all through atomics.
 #include <atomic>
 #include <cstddef>
@@ -51,15 +53,21 @@ void audio_position_log_chunk(AudioPositionLog* log, uint64_t chunk, uint32_t wo
 void audio_position_log_buffer(AudioPositionLog* log, int64_t first_frame, uint32_t frames,
                                int64_t handed_ns);
 
-// The frame leaving the speaker at now_ns: the frames of the last buffer play
-// out at the frame rate from the moment it was handed over, behind what the
-// device still holds; negative before the first frame is heard. Never moves
-// past the end of the last buffer, so a stalled device holds the position.
-int64_t audio_position_heard_frame(const AudioPositionLog* log, int64_t now_ns);
+// The frame that will be leaving the speaker lead_ns after now_ns, as far as
+// can be told at now_ns: the frames of the last buffer play out at the frame
+// rate from the moment it was handed over, behind what the device still
+// holds, and the frames mixed after it follow without a gap; negative before
+// the first frame is heard. Never moves more than the lead past the end of
+// the last buffer, so a stalled device holds the position (the lead ahead of
+// the last sound handed over) until it plays again. With a lead of 0 it is
+// the frame being heard at now_ns.
+int64_t audio_position_heard_frame(const AudioPositionLog* log, int64_t now_ns, int64_t lead_ns);
 
 // The position word for the chunk that holds the frame: the start position
 // before the first chunk, the last logged position past the last chunk.
 uint32_t audio_position_word_at(const AudioPositionLog* log, int64_t frame);
 
-// Both in one: the position being heard at now_ns.
-uint32_t audio_position_now(const AudioPositionLog* log, int64_t now_ns);
+// Both in one: the position that will be heard lead_ns after now_ns (with a
+// lead of 0, the one being heard at now_ns). Frames beyond the last chunk
+// mixed answer with that chunk's position.
+uint32_t audio_position_now(const AudioPositionLog* log, int64_t now_ns, int64_t lead_ns);

@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <libopenmpt/libopenmpt.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,11 @@ constexpr uint32_t no_position = 0xFFFFFFFFu;
 // position clock, large enough not to starve on a busy machine.
 constexpr uint16_t device_buffer_frames = 1024;
 
+// Mixed chunks waiting to be handed over: the device buffer being filled
+// plus the lead (see module_player_set_position_lead_ms) must fit, with room
+// to spare. 48 chunks are 320 ms at 44.1 kHz.
+constexpr uint32_t fifo_chunks = 48;
+
 struct Player {
     bool subsystem_up = false;
     SDL_AudioDeviceID device = 0;
@@ -32,15 +38,24 @@ struct Player {
     // Touched by the audio callback only once playing is set.
     bool playing = false;
     bool ended = false;
-    int16_t chunk[2 * audio_chunk_frames];  // the chunk being handed over
-    uint32_t chunk_frames = 0;              // frames in it
-    uint32_t chunk_read = 0;                // frames of it handed over
-    uint64_t chunks_mixed = 0;              // whole chunks since play
-    int64_t device_frames = 0;              // frames handed to the device since play
+    // Frames to keep mixed beyond the last buffer handed over, so that the
+    // position of the sound heard the lead from now is already logged.
+    uint32_t ahead_frames = 0;
+    // A ring of mixed chunks, oldest first from fifo_head.
+    int16_t fifo[fifo_chunks][2 * audio_chunk_frames];
+    uint32_t fifo_frames_in[fifo_chunks] = {};  // frames in each chunk
+    uint32_t fifo_head = 0;                     // the chunk being handed over
+    uint32_t fifo_count = 0;                    // chunks in the ring
+    uint32_t head_read = 0;                     // frames of the head chunk handed over
+    uint32_t fifo_frames = 0;                   // frames in the ring not yet handed over
+    uint64_t chunks_mixed = 0;                  // whole chunks since play
+    int64_t device_frames = 0;                  // frames handed to the device since play
 };
 
 Player player;
 AudioPositionLog position_log;
+// How far the position answered runs ahead of the sound being heard.
+std::atomic<uint32_t> position_lead_ms{0};
 
 int64_t now_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -48,37 +63,58 @@ int64_t now_ns() {
         .count();
 }
 
-// Mixes one device buffer from whole chunks of the song: libopenmpt's output
+// Mixes the song's next chunk into the back of the ring. libopenmpt's output
 // depends (in its last bit, now and then) on where its reads begin and end,
 // so every read is one chunk on the chunk grid whatever the device's buffer
 // size, and the sound is the same as module_player_render_song's. The
 // position is logged after each chunk. A chunk cut short means the song has
 // ended there: its position (libopenmpt already reports order 0, row 0) is not
 // logged, so the last row logged stays the position from then on.
+void mix_chunk() {
+    const uint32_t slot = (player.fifo_head + player.fifo_count) % fifo_chunks;
+    const auto frames = static_cast<uint32_t>(openmpt_module_read_interleaved_stereo(
+        player.module, static_cast<int32_t>(player.frequency), audio_chunk_frames,
+        player.fifo[slot]));
+    if (frames < audio_chunk_frames) {
+        player.ended = true;
+    } else {
+        audio_position_log_chunk(&position_log, player.chunks_mixed++,
+                                 module_player_position_word(player.module));
+    }
+    if (frames == 0) return;
+    player.fifo_frames_in[slot] = frames;
+    ++player.fifo_count;
+    player.fifo_frames += frames;
+}
+
+// Fills one device buffer from the ring, mixing whenever it runs dry, then
+// mixes on until the ring again holds the lead beyond this buffer's end (or
+// is full, or the song has ended). Silence after the song's end.
 void mix(int16_t* out, uint32_t frames) {
     uint32_t done = 0;
     while (done < frames) {
-        if (player.chunk_read == player.chunk_frames) {
+        if (player.fifo_count == 0) {
             if (player.ended) break;
-            player.chunk_frames = static_cast<uint32_t>(openmpt_module_read_interleaved_stereo(
-                player.module, static_cast<int32_t>(player.frequency), audio_chunk_frames,
-                player.chunk));
-            player.chunk_read = 0;
-            if (player.chunk_frames < audio_chunk_frames) {
-                player.ended = true;
-            } else {
-                audio_position_log_chunk(&position_log, player.chunks_mixed++,
-                                         module_player_position_word(player.module));
-            }
+            mix_chunk();
             continue;
         }
-        uint32_t n = player.chunk_frames - player.chunk_read;
+        const uint32_t head = player.fifo_head;
+        uint32_t n = player.fifo_frames_in[head] - player.head_read;
         if (n > frames - done) n = frames - done;
-        std::memcpy(out + 2 * done, player.chunk + 2 * player.chunk_read, n * 2 * sizeof(int16_t));
-        player.chunk_read += n;
+        std::memcpy(out + 2 * done, player.fifo[head] + 2 * player.head_read, n * 2 * sizeof(int16_t));
+        player.head_read += n;
+        player.fifo_frames -= n;
         done += n;
+        if (player.head_read == player.fifo_frames_in[head]) {
+            player.fifo_head = (head + 1) % fifo_chunks;
+            --player.fifo_count;
+            player.head_read = 0;
+        }
     }
     std::memset(out + 2 * done, 0, (frames - done) * 2 * sizeof(int16_t));
+    while (!player.ended && player.fifo_frames < player.ahead_frames && player.fifo_count < fifo_chunks) {
+        mix_chunk();
+    }
 }
 
 void audio_callback(void*, Uint8* stream, int length) {
@@ -180,10 +216,21 @@ int32_t real_music_play() {
     openmpt_module_set_position_order_row(player.module, start_order, 0);
     player.playing = true;
     player.ended = false;
-    player.chunk_frames = 0;
-    player.chunk_read = 0;
+    player.fifo_head = 0;
+    player.fifo_count = 0;
+    player.head_read = 0;
+    player.fifo_frames = 0;
     player.chunks_mixed = 0;
     player.device_frames = 0;
+    // The lead's worth of frames, rounded up to whole chunks, at most what the
+    // ring holds besides a 1,024-frame device buffer and a chunk being mixed.
+    {
+        const uint64_t lead_frames =
+            uint64_t{position_lead_ms.load(std::memory_order_relaxed)} * player.frequency / 1000;
+        const uint64_t most = (fifo_chunks - device_buffer_frames / audio_chunk_frames - 2) *
+                              uint64_t{audio_chunk_frames};
+        player.ahead_frames = static_cast<uint32_t>(lead_frames < most ? lead_frames : most);
+    }
     audio_position_reset(&position_log, module_player_position_word(player.module),
                          player.frequency, player.latency_frames);
     SDL_UnlockAudioDevice(player.device);
@@ -193,7 +240,8 @@ int32_t real_music_play() {
 
 uint32_t real_music_get_position() {
     if (!player.module) return no_position;
-    return audio_position_now(&position_log, now_ns());
+    const int64_t lead_ns = int64_t{position_lead_ms.load(std::memory_order_relaxed)} * 1000000;
+    return audio_position_now(&position_log, now_ns(), lead_ns);
 }
 
 int32_t real_free() {
@@ -212,3 +260,7 @@ const ModulePlayerOps real_module_player = {real_get_version,   real_init,
                                             real_music_load,    real_music_play,
                                             real_music_get_position, real_free};
 const ModulePlayerOps* module_player = &real_module_player;
+
+void module_player_set_position_lead_ms(uint32_t lead_ms) {
+    position_lead_ms.store(lead_ms, std::memory_order_relaxed);
+}

@@ -26,9 +26,10 @@ struct ModulePlayerOps {
                           uint32_t flags);
     // Starts the loaded module at order 0, row 0. Non-zero = success.
     int32_t (*music_play)();
-    // The position being heard: order in the low 16 bits, row in the high 16;
-    // all bits set when no module is loaded. After the song's end it stays on
-    // the last row.
+    // The position being heard, or heard the lead later (see
+    // module_player_set_position_lead_ms): order in the low 16 bits, row in
+    // the high 16; all bits set when no module is loaded. After the song's end
+    // it stays on the last row.
     uint32_t (*music_get_position)();
     // Stops the sound, releases the module and the device. Non-zero = success.
     int32_t (*free)();
@@ -37,3 +38,11 @@ struct ModulePlayerOps {
 extern const ModulePlayerOps real_module_player;
 // The table in use; tests point it at a double and put it back afterwards.
 extern const ModulePlayerOps* module_player;
+
+// The real player's position runs this many milliseconds ahead of the sound
+// being heard: a caller that shows what it draws some time after asking
+// wants the position that will be heard then. Taken into account from the
+// next music_play on (the audio thread mixes that far ahead). The player
+// mixes at most about 280 ms ahead, so a longer lead stops there. 0, the
+// default, is the position heard now.
+void module_player_set_position_lead_ms(uint32_t lead_ms);

@@ -4,6 +4,7 @@
 
 #include "platform/module_player.h"
 #include "platform/resources.h"
+#include "runtime/presentation.h"
 
 namespace {
 constexpr uint32_t init_flags = 16;
@@ -24,7 +25,12 @@ int32_t music_open(const char* resource_name) {
     return loaded != 0 ? 0 : -1;
 }
 
-void music_play() { module_player->music_play(); }
+// The position clocks the pictures, which reach the screen a while after they
+// are drawn: the player is asked for the position heard by then.
+void music_play() {
+    module_player_set_position_lead_ms(presentation_lead_ms);
+    module_player->music_play();
+}
 
 // Order and row come from two separate queries, as the timeline reads them.
 uint32_t music_order() { return module_player->music_get_position() & 0xFFFFu; }

@@ -20,7 +20,7 @@ PresentationTimers start_timers() {
 
     PresentationTimers timers{};
     timers.present_timer =
-        timer_service->set_event(50, timer_resolution, present_tick, 0, TIME_PERIODIC);
+        timer_service->set_event(presentation_period_ms, timer_resolution, present_tick, 0, TIME_PERIODIC);
     // Made even when the first one failed; both are tested only afterwards.
     timers.catch_up_timer =
         timer_service->set_event(14, timer_resolution, catch_up_tick, 0, TIME_PERIODIC);

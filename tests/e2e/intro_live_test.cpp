@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
@@ -89,19 +90,23 @@ void report(const char* what, const Checked& c) {
     const auto& f = c.trace.frames;
     const double seconds = f.size() > 1 ? static_cast<double>(f.back().ns - f.front().ns) * 1e-9 : 0;
     std::printf("%s: %zu frames on screen, %.2f per second, %d never shown; %zu jolts, "
-                "jolt after beat mean %.1f ms, median %.1f ms, max %.1f ms; peak memory %ld KiB; %.1f s\n",
+                "jolt after beat mean %.1f ms, median %.1f ms, min %.1f ms, max %.1f ms, %td beyond 30 ms; "
+                "peak memory %ld KiB; "
+                "%.1f s\n",
                 what, f.size(), seconds > 0 ? static_cast<double>(f.size() - 1) / seconds : 0,
                 c.replay.hidden_frames, offsets.size(),
                 offsets.empty() ? 0 : std::accumulate(offsets.begin(), offsets.end(), 0.0) /
                                           static_cast<double>(offsets.size()),
-                median(offsets), offsets.empty() ? 0 : *std::max_element(offsets.begin(), offsets.end()),
+                median(offsets), offsets.empty() ? 0 : *std::min_element(offsets.begin(), offsets.end()),
+                offsets.empty() ? 0 : *std::max_element(offsets.begin(), offsets.end()),
+                std::count_if(offsets.begin(), offsets.end(), [](double o) { return std::abs(o) > 30.0; }),
                 c.run.max_rss_kb, c.run.wall_s);
 }
 
 // Jolts land on beat rows: in a shaking scene, the first frame drawn at each
 // beat row (there is one unless the machine stalled through the whole row)
-// starts a shake, and no other frame does; and no jolt reached the screen
-// before its beat was heard.
+// starts a shake, and no other frame does; and the jolts reach the screen
+// with their beats, within the frame grid around them.
 void expect_jolts_on_beats(const Checked& c, int32_t first_row, int32_t last_row) {
     for (const ReplayedFrame& f : c.replay.frames) {
         if (f.jolt) {
@@ -118,12 +123,30 @@ void expect_jolts_on_beats(const Checked& c, int32_t first_row, int32_t last_row
         EXPECT_TRUE(first_at_row->jolt) << "no jolt for the beat at order " << row / 64 << " row " << row % 64;
     }
     EXPECT_GT(beats_drawn, 0);
-    for (const double offset : jolt_offsets_ms(c)) {
-        // The frame showing a jolt is drawn after the beat is heard and goes
-        // up at a presentation tick: never before the sound (the trace's
-        // clock reads are a millisecond apart at worst).
-        EXPECT_GT(offset, -2.0);
+    // The intro draws each frame for the position heard when it will be on
+    // the screen, but frames go up only on the 50 ms ticks: a jolt lands up
+    // to half a period either side of its beat, a period when the forecast
+    // of the upload time is off. Never earlier than that (the trace's clock
+    // reads are a millisecond apart at worst); later only when the machine
+    // stalls, so the typical jolt, the median, must sit within the grid too.
+    const std::vector<double> offsets = jolt_offsets_ms(c);
+    for (const double offset : offsets) {
+        EXPECT_GT(offset, -static_cast<double>(presentation_period_ms) - 2.0);
     }
+    EXPECT_LT(std::abs(median(offsets)), static_cast<double>(presentation_period_ms));
+}
+
+// The show ends when its clock reaches the song's last row, and the clock
+// runs the lead ahead of the sound: so the run ended no earlier than the lead
+// (and the forecast's slack) before the last row was heard, and the sound
+// file may stop short of that row. Its start is told from the row before,
+// which was written: one row later.
+void expect_ended_on_the_last_row(const Checked& c) {
+    const int64_t rows_played = (24 - c.clock.start_order) * 64;
+    const double row_before_ns = heard_at_ns(c.clock, (rows_played - 2) * int64_t{frames_per_row});
+    ASSERT_GT(row_before_ns, 0) << "the song's last rows were never written";
+    const double last_row_ns = row_before_ns + frames_per_row / 44100.0 * 1e9;
+    EXPECT_GE(static_cast<double>(c.run.end_ns + clock_lead_ns + clock_slack_ns), last_row_ns);
 }
 
 }  // namespace
@@ -143,16 +166,12 @@ TEST(IntroLive, StartedNearTheEndItPlaysToTheLastRowAndEndsByItself) {
     // Order 19 of 24: the show's last records, the music's last five orders.
     const Checked c = run_and_check("from_order_19", 19, 0, 120.0);
     report("from order 19", c);
-    // It ended by itself (no signal was sent) because the timeline reached
-    // its last record: while the song's last row was being heard, not
-    // before. (Whether the final black frame reached the screen depends on a
-    // tick falling before the timers stop, so it is not asked for.)
+    // It ended by itself (no signal was sent): the last row of the timeline
+    // was reached (whether the final black frame reached the screen depends
+    // on a tick falling before the timers stop, so it is not asked for).
     ASSERT_FALSE(c.replay.frames.empty());
     EXPECT_GE(c.replay.frames.back().row, 23 * 64 + 32);
-    EXPECT_EQ(row_heard(c.clock, c.run.end_ns), song_rows - 1);
-    const double last_row_ns = heard_at_ns(c.clock, int64_t{(24 - 19) * 64 - 1} * frames_per_row);
-    ASSERT_GT(last_row_ns, 0);
-    EXPECT_GE(static_cast<double>(c.run.end_ns), last_row_ns);
+    expect_ended_on_the_last_row(c);
 }
 
 TEST(IntroLive, WithoutASoundDeviceItSaysSoAndExitsWithZero) {
@@ -188,7 +207,7 @@ TEST(IntroLive, WholeShow) {
     const std::string errors = read_text(c.run.stderr_path);
     const size_t rss = errors.find("Maximum resident set size");
     if (rss != std::string::npos) std::printf("%s\n", errors.substr(rss, errors.find('\n', rss) - rss).c_str());
-    EXPECT_EQ(row_heard(c.clock, c.run.end_ns), song_rows - 1);
+    expect_ended_on_the_last_row(c);
     // The shaking scenes: the sphere coming in and pages 1 and 2, then from
     // page 4's last fade to the sphere leaving at (19, 56).
     expect_jolts_on_beats(c, 2 * 64 + 4, 7 * 64 + 60);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/presentation.h"
 #include "tests/e2e/intro_run.h"
 
 constexpr int32_t frames_per_row = 5292;  // 44,100 Hz, speed 6, tempo 125
@@ -31,6 +32,13 @@ double heard_at_ns(const SoundClock& clock, int64_t song_frame);
 // The absolute row (order x 64 + row) being heard at the time; the start row
 // before the song is heard, the last row once it has ended.
 int32_t row_heard(const SoundClock& clock, uint64_t ns);
+
+// The intro asks for the position that will be heard this long after the
+// question, when the frame it draws reaches the screen.
+constexpr uint64_t clock_lead_ns = uint64_t{presentation_lead_ms} * 1000000;
+// How far the intro's own forecast of the sound may stray from when the
+// sound file says it was heard (the driver's pace drifts a little over a lead).
+constexpr uint64_t clock_slack_ns = 15000000;
 
 struct ReplayedFrame {
     size_t live_index;  // in Trace::frames

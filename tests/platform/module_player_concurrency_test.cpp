@@ -63,6 +63,7 @@ protected:
     }
     void TearDown() override {
         module_player->free();
+        module_player_set_position_lead_ms(0);
         for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY",
                                  "QUORVEL_START_ORDER"}) {
             unsetenv(name);
@@ -151,17 +152,26 @@ constexpr long bytes_per_row = tiny_xm_frames_per_row * 4;
 }  // namespace
 
 TEST_F(DiskPlayback, PlaysOnceAsRenderedOfflineAndHoldsTheLastRow) {
-    start("1");  // about twenty times real time
-    const std::vector<Position> seen = follow_to_the_end(3 * 64 * bytes_per_row, 300);
-    module_player->free();
-    expect_forward_to(seen, Position{0, 0}, Position{2, 63});
-    // Every order was played in turn (a busy machine may hide single rows
-    // from the poll, never a whole order).
-    for (uint32_t order = 0; order < 3; ++order) {
-        EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](Position p) { return p.order == order; }))
-            << "order " << order;
+    // Without a lead the player mixes just ahead of the device; with one it
+    // keeps that much more mixed, up to its cap (400 ms is past it): the
+    // sound must not change either way, and the position still walks every
+    // order to the last row and holds there.
+    for (const uint32_t lead_ms : {0u, 85u, 400u}) {
+        SCOPED_TRACE(testing::Message() << "lead " << lead_ms << " ms");
+        std::remove(audio_file.c_str());
+        module_player_set_position_lead_ms(lead_ms);
+        start("1");  // about twenty times real time
+        const std::vector<Position> seen = follow_to_the_end(3 * 64 * bytes_per_row, 300);
+        module_player->free();
+        expect_forward_to(seen, Position{0, 0}, Position{2, 63});
+        // Every order was played in turn (a busy machine may hide single rows
+        // from the poll, never a whole order).
+        for (uint32_t order = 0; order < 3; ++order) {
+            EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](Position p) { return p.order == order; }))
+                << "order " << order;
+        }
+        expect_offline_render(0);
     }
-    expect_offline_render(0);
 }
 
 TEST_F(DiskPlayback, TheTestSwitchStartsAtTheOrderAskedFor) {
@@ -173,39 +183,80 @@ TEST_F(DiskPlayback, TheTestSwitchStartsAtTheOrderAskedFor) {
     expect_offline_render(2);
 }
 
-TEST_F(DiskPlayback, RowsFollowTheSoundAtItsOwnPace) {
-    start(nullptr);  // the driver's own pace, near real time
-    const Clock::time_point begin = Clock::now();
-    std::vector<std::pair<Clock::time_point, Position>> changes;
-    Position last{0, 0};
-    while (Clock::now() - begin < std::chrono::milliseconds(2600)) {
-        const Position p = split(module_player->music_get_position());
-        if (!(p == last)) changes.emplace_back(Clock::now(), p);
-        last = p;
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-    const double frames_written = static_cast<double>(file_size(audio_file)) / 4.0;
-    module_player->free();
+TEST_F(DiskPlayback, RowsFollowTheSoundAtItsOwnPaceTheLeadAheadOfIt) {
+    // No lead: each row is the position while it is heard. The intro's kind
+    // of lead: each row is the position that long before it is heard.
+    for (const uint32_t lead_ms : {0u, 80u}) {
+        SCOPED_TRACE(testing::Message() << "lead " << lead_ms << " ms");
+        std::remove(audio_file.c_str());
+        module_player_set_position_lead_ms(lead_ms);
+        start(nullptr);  // the driver's own pace, near real time
+        const Clock::time_point begin = Clock::now();
+        std::vector<std::pair<Clock::time_point, Position>> changes;
+        // When the file grew, and to what: the driver plays a buffer out from
+        // the moment it is written.
+        std::vector<std::pair<Clock::time_point, long>> growth;
+        Position last{0, 0};
+        while (Clock::now() - begin < std::chrono::milliseconds(2600)) {
+            const Position p = split(module_player->music_get_position());
+            const Clock::time_point now = Clock::now();
+            if (!(p == last)) changes.emplace_back(now, p);
+            last = p;
+            const long size = file_size(audio_file);
+            if (growth.empty() || size != growth.back().second) growth.emplace_back(Clock::now(), size);
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+        const double frames_written = static_cast<double>(file_size(audio_file)) / 4.0;
+        module_player->free();
 
-    // The driver sleeps a buffer's time per buffer and a little more; the
-    // rate it really ran at is what a row must follow.
-    const double rate = frames_written / seconds;
-    EXPECT_GT(rate, 0.6 * 44100);
-    EXPECT_LT(rate, 1.1 * 44100);
-    ASSERT_GE(changes.size(), 12u);
-    std::vector<double> intervals_ms;
-    for (size_t i = 1; i < changes.size(); ++i) {
-        EXPECT_EQ(changes[i].second.absolute_row(), changes[i - 1].second.absolute_row() + 1);
-        intervals_ms.push_back(
-            std::chrono::duration<double, std::milli>(changes[i].first - changes[i - 1].first).count());
+        // The driver sleeps a buffer's time per buffer and a little more; the
+        // rate it really ran at is what a row must follow.
+        const double rate = frames_written / seconds;
+        EXPECT_GT(rate, 0.6 * 44100);
+        EXPECT_LT(rate, 1.1 * 44100);
+        ASSERT_GE(changes.size(), 12u);
+        std::vector<double> intervals_ms;
+        for (size_t i = 1; i < changes.size(); ++i) {
+            EXPECT_EQ(changes[i].second.absolute_row(), changes[i - 1].second.absolute_row() + 1);
+            intervals_ms.push_back(
+                std::chrono::duration<double, std::milli>(changes[i].first - changes[i - 1].first).count());
+        }
+        std::sort(intervals_ms.begin(), intervals_ms.end());
+        const double median_ms = intervals_ms[intervals_ms.size() / 2];
+        const double expected_ms = 1000.0 * tiny_xm_frames_per_row / rate;
+        // 120 ms at 44.1 kHz; within a tenth of what the driver's pace makes it.
+        EXPECT_NEAR(median_ms, expected_ms, expected_ms * 0.1)
+            << "rate " << rate << " frames/s, median row " << median_ms << " ms";
+
+        // Whole buffers of silence came first, while the device waited for play.
+        const std::vector<int16_t> written = read_samples(audio_file);
+        long silent_frames = 0;
+        while (static_cast<size_t>(silent_frames + 1024) * 2 <= written.size() &&
+               std::all_of(written.begin() + silent_frames * 2, written.begin() + (silent_frames + 1024) * 2,
+                           [](int16_t v) { return v == 0; })) {
+            silent_frames += 1024;
+        }
+        // How long after each row change its row's first frame was heard,
+        // from the file's growth: the last buffer written before the change
+        // plays out from its write at 44.1 kHz.
+        std::vector<double> ahead_ms;
+        for (const auto& [at, p] : changes) {
+            const auto g = std::upper_bound(growth.begin(), growth.end(), at,
+                                            [](Clock::time_point t, const auto& e) { return t < e.first; });
+            if (g == growth.begin()) continue;
+            const auto& [written_at, bytes] = *(g - 1);
+            const double since = std::chrono::duration<double>(at - written_at).count() * 44100;
+            const double heard = static_cast<double>(bytes / 4 - silent_frames - 1024) + std::min(1024.0, since);
+            ahead_ms.push_back((static_cast<double>(p.absolute_row() * tiny_xm_frames_per_row) - heard) / 44.1);
+        }
+        ASSERT_GE(ahead_ms.size(), 10u);
+        std::sort(ahead_ms.begin(), ahead_ms.end());
+        // The poll and the file's growth are each seen within a millisecond
+        // or so, and the driver's pace wanders by a few; a stalled driver
+        // delays single changes, not the median.
+        EXPECT_NEAR(ahead_ms[ahead_ms.size() / 2], static_cast<double>(lead_ms), 10.0);
     }
-    std::sort(intervals_ms.begin(), intervals_ms.end());
-    const double median_ms = intervals_ms[intervals_ms.size() / 2];
-    const double expected_ms = 1000.0 * tiny_xm_frames_per_row / rate;
-    // 120 ms at 44.1 kHz; within a tenth of what the driver's pace makes it.
-    EXPECT_NEAR(median_ms, expected_ms, expected_ms * 0.1)
-        << "rate " << rate << " frames/s, median row " << median_ms << " ms";
 }
 
 // The position log on its own, written as fast as a thread can: a reader must
@@ -233,7 +284,7 @@ TEST(AudioPositionLogUnderLoad, ReaderSeesWholeRecordsMovingForward) {
     uint64_t reads = 0;
     while (!done.load() || reads < 1000) {
         // Long after every hand-over: the end of the last buffer recorded.
-        const int64_t heard = audio_position_heard_frame(&log, int64_t{1} << 60);
+        const int64_t heard = audio_position_heard_frame(&log, int64_t{1} << 60, 0);
         ++reads;
         if (heard < 0) continue;
         ASSERT_EQ(heard % audio_chunk_frames, 0) << "a torn buffer record";

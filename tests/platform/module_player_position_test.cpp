@@ -27,35 +27,49 @@ void log_rows(AudioPositionLog* log, uint64_t chunks, uint64_t first_chunk = 0) 
 
 TEST(AudioPosition, BeforeAnythingIsHeardTheStartPositionHolds) {
     audio_position_reset(&log_, word(19, 0), rate, 0);
-    EXPECT_EQ(audio_position_heard_frame(&log_, 5 * ms), -1);
-    EXPECT_EQ(audio_position_now(&log_, 5 * ms), word(19, 0));
-    // Chunks mixed but nothing handed over yet: still nothing heard.
+    EXPECT_EQ(audio_position_heard_frame(&log_, 5 * ms, 0), -1);
+    EXPECT_EQ(audio_position_now(&log_, 5 * ms, 0), word(19, 0));
+    // Chunks mixed but nothing handed over yet: still nothing heard, however
+    // far ahead the question looks.
     log_rows(&log_, 4);
-    EXPECT_EQ(audio_position_now(&log_, 5 * ms), word(19, 0));
+    EXPECT_EQ(audio_position_now(&log_, 5 * ms, 0), word(19, 0));
+    EXPECT_EQ(audio_position_now(&log_, 5 * ms, 80 * ms), word(19, 0));
 }
 
-TEST(AudioPosition, HeardFrameFollowsTheClockWithinTheLastBuffer) {
+TEST(AudioPosition, HeardFrameFollowsTheClockWithinTheLastBufferAndTheLead) {
     struct Case {
         int64_t latency;
         int64_t now_ns;
+        int64_t lead_ns;
         int64_t heard;
     };
     // Buffer of 1,024 frames [2048, 3072) handed over at t = 100 ms.
     const Case cases[] = {
-        {0, 100 * ms, 2048},            // just handed over: its first frame
-        {0, 110 * ms, 2048 + 441},      // 10 ms later: 441 frames on
-        {0, 90 * ms, 2048},             // a clock read before the hand-over
-        {0, 100 * ms + 23217000, 3071},  // 1,023.9 frames' time
-        {0, 200 * ms, 3072},            // a stalled device holds at the buffer's end
-        {0, 100000 * ms, 3072},         // however long the stall
-        {1024, 110 * ms, 2048 + 441 - 1024},  // a device that holds one more buffer
-        {4096, 100 * ms, -2048},        // nothing of the song heard yet
+        {0, 100 * ms, 0, 2048},            // just handed over: its first frame
+        {0, 110 * ms, 0, 2048 + 441},      // 10 ms later: 441 frames on
+        {0, 90 * ms, 0, 2048},             // a clock read before the hand-over
+        {0, 100 * ms + 23217000, 0, 3071},  // 1,023.9 frames' time
+        {0, 200 * ms, 0, 3072},            // a stalled device holds at the buffer's end
+        {0, 100000 * ms, 0, 3072},         // however long the stall
+        {1024, 110 * ms, 0, 2048 + 441 - 1024},  // a device that holds one more buffer
+        {4096, 100 * ms, 0, -2048},        // nothing of the song heard yet
+        // Looking ahead: the frame heard lead_ns later, past the buffer's end
+        // into what is mixed after it.
+        {0, 100 * ms, 80 * ms, 2048 + 3528},
+        {0, 110 * ms, 80 * ms, 2048 + 441 + 3528},
+        {0, 40 * ms, 80 * ms, 2048 + 882},  // asked before the hand-over, about after it
+        {0, 20 * ms, 80 * ms, 2048},        // about a time before the hand-over
+        {1024, 110 * ms, 80 * ms, 2048 + 441 + 3528 - 1024},
+        // A stalled device: held one lead beyond the buffer's end.
+        {0, 200 * ms, 80 * ms, 3072 + 3528},
+        {0, 100000 * ms, 80 * ms, 3072 + 3528},
+        {0, 110 * ms, -5 * ms, 2048 + 441},  // a negative lead counts as none
     };
     for (const Case& c : cases) {
         audio_position_reset(&log_, 0, rate, c.latency);
         audio_position_log_buffer(&log_, 2048, 1024, 100 * ms);
-        EXPECT_EQ(audio_position_heard_frame(&log_, c.now_ns), c.heard)
-            << "latency " << c.latency << " now " << c.now_ns;
+        EXPECT_EQ(audio_position_heard_frame(&log_, c.now_ns, c.lead_ns), c.heard)
+            << "latency " << c.latency << " now " << c.now_ns << " lead " << c.lead_ns;
     }
 }
 
@@ -101,13 +115,35 @@ TEST(AudioPosition, AFrameWhoseChunkLeftTheRingAnswersWithTheNewest) {
     EXPECT_EQ(audio_position_word_at(&log_, 18 * 64 * 294 - 1), word(0, 63));
 }
 
-TEST(AudioPosition, NowCombinesClockLatencyAndLog) {
+TEST(AudioPosition, NowCombinesClockLatencyLeadAndLog) {
+    struct Case {
+        int64_t now_ns;
+        int64_t lead_ns;
+        uint32_t word;
+    };
     // A sound card holding one buffer of 1,024 frames: at the hand-over of
     // frames [6144, 7168) the speaker plays frame 5120 (row 0); 10 ms later
-    // frame 5561 (row 1, which starts at 5292).
+    // frame 5561 (row 1, which starts at 5292). Rows are mixed up to the end
+    // of row 2 (frame 15,876), ahead of the buffer.
     audio_position_reset(&log_, 0, rate, 1024);
-    log_rows(&log_, 7168 / 294 + 1);
+    log_rows(&log_, 18 * 3);
     audio_position_log_buffer(&log_, 6144, 1024, 1000 * ms);
-    EXPECT_EQ(audio_position_now(&log_, 1000 * ms), word(0, 0));
-    EXPECT_EQ(audio_position_now(&log_, 1010 * ms), word(0, 1));
+    const Case cases[] = {
+        {1000 * ms, 0, word(0, 0)},
+        {1010 * ms, 0, word(0, 1)},
+        // Row 1 is heard from 1003.9 ms on: a question 5 ms ahead sees it
+        // from 998.9 ms on, before it reaches the speaker.
+        {998 * ms, 5 * ms, word(0, 0)},
+        {999 * ms, 5 * ms, word(0, 1)},
+        // Row 2 starts at frame 10,584, heard at 1123.9 ms: 120 ms ahead,
+        // from 1003.9 ms on, while the buffer is still playing.
+        {1003 * ms, 120 * ms, word(0, 1)},
+        {1004 * ms, 120 * ms, word(0, 2)},
+        // Beyond the last chunk mixed: its row.
+        {1000 * ms, 250 * ms, word(0, 2)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(audio_position_now(&log_, c.now_ns, c.lead_ns), c.word)
+            << "now " << c.now_ns << " lead " << c.lead_ns;
+    }
 }
