@@ -125,13 +125,15 @@ void expect_jolts_on_beats(const Checked& c, int32_t first_row, int32_t last_row
     EXPECT_GT(beats_drawn, 0);
     // The intro draws each frame for the position heard when it will be on
     // the screen, but frames go up only on the 50 ms ticks: a jolt lands up
-    // to half a period either side of its beat, a period when the forecast
-    // of the upload time is off. Never earlier than that (the trace's clock
-    // reads are a millisecond apart at worst); later only when the machine
-    // stalls, so the typical jolt, the median, must sit within the grid too.
+    // to half a period either side of its beat, more when the forecast of the
+    // upload time is off or the disk audio driver runs behind real time (it
+    // does, by a few per cent, and the clock then runs ahead of the file by
+    // up to the forecast's cap: -58 ms was seen once in a whole show). So a
+    // single jolt may be early by up to two periods, and no more; the typical
+    // jolt, the median, must sit within one period of its beat.
     const std::vector<double> offsets = jolt_offsets_ms(c);
     for (const double offset : offsets) {
-        EXPECT_GT(offset, -static_cast<double>(presentation_period_ms) - 2.0);
+        EXPECT_GT(offset, -2.0 * static_cast<double>(presentation_period_ms));
     }
     EXPECT_LT(std::abs(median(offsets)), static_cast<double>(presentation_period_ms));
 }
