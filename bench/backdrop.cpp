@@ -5,21 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "effects/backdrop.h"
 #include "effects/clouds.h"
 
 namespace {
-
-void BM_FrameMemcpy(benchmark::State& state) {
-    std::vector<Pixel> source(frame_pixels, 0x00414C51), frame(frame_pixels);
-    for (auto _ : state) {
-        std::memcpy(frame.data(), source.data(), frame_pixels * sizeof(Pixel));
-        benchmark::DoNotOptimize(frame.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * frame_pixels * sizeof(Pixel));
-}
-BENCHMARK(BM_FrameMemcpy);
 
 void BM_DrawBackdrop(benchmark::State& state) {
     prepare_clouds();
@@ -49,4 +39,10 @@ BENCHMARK(BM_DrawLogo);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The reference copy is registered here so that the closing table gives every
+// benchmark as a ratio to one frame's memcpy of the same run.
+int main(int argc, char** argv) {
+    static std::vector<Pixel> source(frame_pixels, 0x00414C51), copy(frame_pixels);
+    register_memcpy_frame(copy.data(), source.data(), frame_pixels * sizeof(Pixel));
+    return run_with_ratios(argc, argv);
+}
