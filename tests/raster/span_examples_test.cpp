@@ -6,44 +6,9 @@
 
 #include "raster/span.h"
 #include "raster/span_paths.h"
+#include "tests/raster/span_ops.h"
 
 namespace {
-
-enum class Op { blend, blend_inked, add_weighted, subtract_weighted, darken, add };
-
-const char* op_name(Op op) {
-    switch (op) {
-        case Op::blend: return "blend";
-        case Op::blend_inked: return "blend_inked";
-        case Op::add_weighted: return "add_weighted";
-        case Op::subtract_weighted: return "subtract_weighted";
-        case Op::darken: return "darken";
-        case Op::add: return "add";
-    }
-    return "?";
-}
-
-void run_public(Op op, Pixel* d, const Pixel* s, int32_t n, int32_t w) {
-    switch (op) {
-        case Op::blend: span_blend(d, s, n, w); break;
-        case Op::blend_inked: span_blend_inked(d, s, n, w); break;
-        case Op::add_weighted: span_add_weighted(d, s, n, w); break;
-        case Op::subtract_weighted: span_subtract_weighted(d, s, n, w); break;
-        case Op::darken: span_darken(d, n, w); break;
-        case Op::add: span_add(d, s, n); break;
-    }
-}
-
-void run_path(const SpanPath& path, Op op, Pixel* d, const Pixel* s, int32_t n, int32_t w) {
-    switch (op) {
-        case Op::blend: path.blend(d, s, n, w); break;
-        case Op::blend_inked: path.blend_inked(d, s, n, w); break;
-        case Op::add_weighted: path.add_weighted(d, s, n, w); break;
-        case Op::subtract_weighted: path.subtract_weighted(d, s, n, w); break;
-        case Op::darken: path.darken(d, n, w); break;
-        case Op::add: path.add(d, s, n); break;
-    }
-}
 
 struct Example {
     Op op;

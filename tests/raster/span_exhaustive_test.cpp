@@ -8,35 +8,9 @@
 #include <vector>
 
 #include "raster/span_paths.h"
+#include "tests/raster/span_ops.h"
 
 namespace {
-
-enum class Op { blend, blend_inked, add_weighted, subtract_weighted, darken, add };
-const Op all_ops[] = {Op::blend, Op::blend_inked, Op::add_weighted,
-                      Op::subtract_weighted, Op::darken, Op::add};
-
-const char* op_name(Op op) {
-    switch (op) {
-        case Op::blend: return "blend";
-        case Op::blend_inked: return "blend_inked";
-        case Op::add_weighted: return "add_weighted";
-        case Op::subtract_weighted: return "subtract_weighted";
-        case Op::darken: return "darken";
-        case Op::add: return "add";
-    }
-    return "?";
-}
-
-void run(const SpanPath& path, Op op, Pixel* d, const Pixel* s, int32_t n, int32_t w) {
-    switch (op) {
-        case Op::blend: path.blend(d, s, n, w); break;
-        case Op::blend_inked: path.blend_inked(d, s, n, w); break;
-        case Op::add_weighted: path.add_weighted(d, s, n, w); break;
-        case Op::subtract_weighted: path.subtract_weighted(d, s, n, w); break;
-        case Op::darken: path.darken(d, n, w); break;
-        case Op::add: path.add(d, s, n); break;
-    }
-}
 
 // The closed formulas for one byte; r is 128 for colour bytes, 0 for the top.
 int32_t formula(Op op, int32_t d, int32_t s, int32_t w, int32_t r) {
@@ -88,7 +62,7 @@ TEST(SpanExhaustive, EveryByteTripleThroughEveryPath) {
                 const SpanPath& path = span_path_at(p);
                 result = destination;
                 // A weight argument with bits above the low byte must act the same.
-                run(path, op, result.data(), source.data(), 65536, w | (p << 8));
+                run_path(path, op, result.data(), source.data(), 65536, w | (p << 8));
                 if (result != expected) {
                     for (uint32_t i = 0; i < 65536; ++i) {
                         ASSERT_EQ(result[i], expected[i])
@@ -127,7 +101,7 @@ TEST(SpanExhaustive, ShortSpansWithGuardsThroughEveryPath) {
                     expected[i] = expected_pixel(op, destination[i], source[i], weight);
                 }
                 const std::vector<Pixel> source_before = source;
-                run(path, op, destination.data() + offset, source.data() + offset, count, weight);
+                run_path(path, op, destination.data() + offset, source.data() + offset, count, weight);
                 ASSERT_EQ(destination, expected) << path.name << " " << op_name(op) << " " << count;
                 ASSERT_EQ(source, source_before) << path.name << " " << op_name(op) << " " << count;
             }
