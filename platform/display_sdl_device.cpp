@@ -3,6 +3,7 @@
 // means scaling the frame to fit with its aspect kept (black borders) and
 // smooth filtering, so no real mode switch ever happens.
 #include "platform/display_sdl.h"
+#include "platform/window_mode.h"
 
 namespace {
 
@@ -42,7 +43,8 @@ DisplayResult take_exclusive(PlatformWindow* window) {
     if (device.exclusive_window != nullptr) return DDERR_GENERIC;
 
     SDL_Window* sdl_window = window->sdl_window;
-    if (SDL_SetWindowFullscreen(sdl_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    const bool windowed = windowed_display();
+    if (!windowed && SDL_SetWindowFullscreen(sdl_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         return DDERR_GENERIC;
     }
     // Presents must never wait for the screen: the main loop turns while it pumps.
@@ -58,7 +60,7 @@ DisplayResult take_exclusive(PlatformWindow* window) {
     SDL_ShowWindow(sdl_window);
     SDL_RaiseWindow(sdl_window);
     sdl_screen_redraw(window);  // black until the first frame arrives
-    SDL_ShowCursor(SDL_DISABLE);
+    if (!windowed) SDL_ShowCursor(SDL_DISABLE);
     device.exclusive_window = window;
     // Taking the display makes the show the active application.
     window->active = true;

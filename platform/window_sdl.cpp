@@ -8,6 +8,7 @@
 #include "platform/display_sdl.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
+#include "platform/window_mode.h"
 
 namespace {
 
@@ -75,6 +76,23 @@ bool register_class(const WindowClass* window_class) {
     return false;
 }
 
+// A resizable window in the middle of the desktop, hidden until the display
+// takes it; the frame is scaled into whatever size the user gives it.
+WindowHandle create_windowed(PlatformWindow* slot, const WindowClass* window_class,
+                             const char* title) {
+    SDL_Rect usable{0, 0, 640, 480};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    int width = 0, height = 0;
+    windowed_size(usable.w, usable.h, &width, &height);
+    SDL_Window* sdl_window = SDL_CreateWindow(
+        title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+        height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (sdl_window == nullptr) return nullptr;
+    *slot = PlatformWindow{sdl_window, window_class, nullptr, nullptr, false, false};
+    set_message_box_parent(sdl_window);
+    return slot;
+}
+
 WindowHandle create_window(const char* class_name, const char* title, uint32_t) {
     if (class_name == nullptr) return nullptr;
     const WindowClass* window_class = find_class(class_name);
@@ -87,6 +105,7 @@ WindowHandle create_window(const char* class_name, const char* title, uint32_t) 
         }
     }
     if (slot == nullptr) return nullptr;
+    if (windowed_display()) return create_windowed(slot, window_class, title);
     // Made hidden, where the desktop is and as large: the window shows when
     // the display takes it full screen, and without a window manager a window
     // made smaller is only resized for full screen, not moved, so the picture
@@ -141,6 +160,7 @@ intptr_t default_window_proc(WindowHandle, uint32_t, uintptr_t, intptr_t) { retu
 
 void set_cursor(const void* cursor) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    if (windowed_display()) return;  // a window on the desktop keeps the cursor
     SDL_ShowCursor(cursor == nullptr ? SDL_DISABLE : SDL_ENABLE);
 }
 
