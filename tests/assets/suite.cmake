@@ -4,3 +4,4 @@ target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tools/icon_builder/icon_sourc
 # The music composer's parts are tested here with the module they make.
 target_link_libraries(${name} PRIVATE music_composer_core)
 target_link_libraries(${name} PRIVATE music_accent_band)
+target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tools/icon_builder/icon_scale.cpp)

@@ -2,6 +2,10 @@
 //
 //   icon_builder SOURCE OUTPUT_DIR      writes OUTPUT_DIR/quorvel_<size>.png
 //                                       and OUTPUT_DIR/quorvel_<size>.rgba
+//                                       for every drawn size, and
+//                                       OUTPUT_DIR/quorvel_<size>.png resampled
+//                                       from the largest drawing for the desktop
+//                                       sizes 48, 64, 128 and 256
 //
 // The .rgba file is the picture's bare pixels, 4 bytes each (red, green, blue,
 // alpha), rows from the top: the window takes its icon from these without
@@ -13,6 +17,7 @@
 
 #include "tools/font_builder/png_file.h"
 #include "tools/font_builder/read_file.h"
+#include "tools/icon_builder/icon_scale.h"
 #include "tools/icon_builder/icon_source.h"
 
 int main(int argc, char** argv) {
@@ -44,6 +49,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "icon_builder: cannot write %s\n", path);
             return 1;
         }
+    }
+    const IconPicture* largest = &icon.pictures[0];
+    for (int32_t i = 1; i < icon.picture_count; ++i) {
+        if (icon.pictures[i].size > largest->size) largest = &icon.pictures[i];
+    }
+    for (const int32_t size : {48, 64, 128, 256}) {
+        const std::vector<uint8_t> rgba = scale_icon(largest->rgba, largest->size, size);
+        char path[4096];
+        std::snprintf(path, sizeof path, "%s/quorvel_%d.png", argv[2], static_cast<int>(size));
+        if (!write_png_file(path, rgba.data(), size, size, 4)) return 1;
     }
     return 0;
 }
