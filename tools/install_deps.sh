@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils ffmpeg
   libx11-dev xfonts-base
+  dpkg-dev lintian desktop-file-utils appstream groff man-db file openbox
 )
 
 missing=()
