@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <unistd.h>
+
 #include <cstring>
 
 namespace {
@@ -16,9 +18,19 @@ int ignore_error(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
+void* x11_open_display() {
+    // A fresh Xvfb resets itself when its last client leaves, and a
+    // connection made during that reset is refused: try again for a while.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (Display* display = XOpenDisplay(nullptr)) return display;
+        usleep(100 * 1000);
+    }
+    return nullptr;
+}
+
 bool x11_connect() {
     XSetErrorHandler(ignore_error);
-    connection = XOpenDisplay(nullptr);
+    connection = static_cast<Display*>(x11_open_display());
     return connection != nullptr;
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+// XOpenDisplay on $DISPLAY, tried again for up to 5 s (a Display*, or null).
+void* x11_open_display();
 bool x11_connect();
 void x11_disconnect();
 // The root window's pixels from (0,0), as 0x00RRGGBB, width × height of them.
