@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libopenmpt-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils ffmpeg
-  libx11-dev xfonts-base
+  libx11-dev libxfixes-dev xfonts-base
   dpkg-dev lintian desktop-file-utils appstream groff man-db file openbox
 )
 
