@@ -3,6 +3,8 @@
 
 struct MessageBoxOps {
     // Shows the text with its caption and returns when the user has confirmed.
+    // A SIGINT or SIGTERM while the dialog is up ends the process with exit
+    // code 0 and takes the dialog along.
     void (*show)(const char* text, const char* caption);
 };
 

@@ -16,9 +16,23 @@ Display* connection = nullptr;
 
 int ignore_error(Display*, XErrorEvent*) { return 0; }
 
+// The UTF-8 name where the window has one (SDL's dialogs have no other),
+// else the old one.
 bool has_title(Window window, const char* title) {
-    char* name = nullptr;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* value = nullptr;
     bool same = false;
+    if (XGetWindowProperty(connection, window, XInternAtom(connection, "_NET_WM_NAME", False), 0,
+                           256, False, XInternAtom(connection, "UTF8_STRING", False), &type,
+                           &format, &count, &after, &value) == Success &&
+        value != nullptr) {
+        same = std::strcmp(reinterpret_cast<char*>(value), title) == 0;
+        XFree(value);
+        if (same) return true;
+    }
+    char* name = nullptr;
     if (XFetchName(connection, window, &name) != 0 && name != nullptr) {
         same = std::strcmp(name, title) == 0;
         XFree(name);
