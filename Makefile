@@ -2,10 +2,14 @@
 #   make run   installs what is missing, builds, and runs the intro
 #   make test  installs what is missing, builds, and runs every test suite
 #              (release build, AddressSanitizer+UBSan build, ThreadSanitizer build)
+#              after the static checks (format, clang-tidy, the guide's names)
+#   make format  rewrites the C++ sources in the house style (.clang-format)
+#   make lint    runs clang-tidy (.clang-tidy) over the engine and the tools
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-release test-asan test-tsan bench clean
+.PHONY: all deps build run test test-release test-asan test-tsan bench clean \
+	format format-check lint doc-check test-static
 
 all: build
 
@@ -19,7 +23,7 @@ build: deps
 run: build
 	./build/quorvel
 
-test: test-release test-asan test-tsan
+test: test-static test-release test-asan test-tsan
 
 test-release: build
 	cd build && ctest --output-on-failure -j 1
@@ -33,6 +37,24 @@ test-tsan: deps
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_SANITIZE=thread -DQUORVEL_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build build-tsan -j $(JOBS)
 	cd build-tsan && ctest --output-on-failure -L concurrency
+
+# The static checks: cheap, so they run first. clang-tidy reads the compile
+# commands of the release build's directory, which needs configuring only.
+test-static: format-check doc-check lint
+
+format: deps
+	tools/format.sh
+
+format-check: deps
+	tools/format.sh --check
+
+doc-check:
+	tools/check_doc_names.sh --self-test
+	tools/check_doc_names.sh
+
+lint: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	tools/lint.sh build $(JOBS)
 
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done
