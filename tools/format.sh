@@ -33,16 +33,16 @@ for f in "${files[@]}"; do
 done
 
 if [ "${1:-}" = "--check" ]; then
-  bad=()
-  for f in "${selected[@]}"; do
-    if ! "$clang_format" --dry-run --Werror "$f" >/dev/null 2>&1; then bad+=("$f"); fi
-  done
-  if [ "${#bad[@]}" -ne 0 ]; then
-    printf 'format: not formatted (make format rewrites them): %s\n' "${bad[@]}" >&2
-    "$clang_format" --dry-run --Werror "${bad[0]}" 2>&1 | head -20 >&2
-    exit 1
+  # One run over all files; each unformatted place is reported as an error.
+  if report=$("$clang_format" --dry-run --Werror "${selected[@]}" 2>&1); then
+    echo "format: ${#selected[@]} files formatted"
+    exit 0
   fi
-  echo "format: ${#selected[@]} files formatted"
+  echo "format: not formatted (make format rewrites them):" >&2
+  printf '%s\n' "$report" | grep -o '^[^ :]*:[0-9]*:[0-9]*: error' | cut -d: -f1 | sort -u \
+    | sed 's/^/  /' >&2
+  printf '%s\n' "$report" | head -20 >&2
+  exit 1
 else
   "$clang_format" -i "${selected[@]}"
   echo "format: ${#selected[@]} files rewritten where needed"
