@@ -28,9 +28,10 @@ start=$(date +%s)
 status=0
 "$run_tidy" -clang-tidy-binary "$tidy" -p "$build" -j "$jobs" -quiet \
   "^$source_dir/(runtime|display|raster|effects|platform|tools)/" >"$log" 2>&1 || status=$?
-# clang-tidy counts the warnings it hid (system headers, checks not enabled);
-# those lines say nothing about our code.
-grep -v -e '^[0-9]* warnings\? generated\.$' -e '^Suppressed [0-9]* warnings' \
+# Left out: the command line of every run, and clang-tidy's counts of the
+# warnings it hid (system headers, checks not enabled), which say nothing
+# about our code.
+grep -v -e "^$tidy " -e '^[0-9]* warnings\? generated\.$' -e '^Suppressed [0-9]* warnings' \
   -e '^Use -header-filter=' -e '^Enabled checks:' "$log" || true
 echo "lint: $(( $(date +%s) - start )) s"
 if [ "$status" -ne 0 ]; then
