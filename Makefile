@@ -2,13 +2,17 @@
 #   make run   installs what is missing, builds, and runs the intro
 #   make test  installs what is missing, builds, and runs every test suite
 #              (release build, AddressSanitizer+UBSan build, ThreadSanitizer build)
+#              after the static checks (format, clang-tidy, the guide's names)
 #   make package  build/quorvel_<version>_<arch>.deb
 #   make install  cmake --install into $(DESTDIR)$(PREFIX)
+#   make format  rewrites the C++ sources in the house style (.clang-format)
+#   make lint    runs clang-tidy (.clang-tidy) over the engine and the tools
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test test-release test-asan test-tsan bench clean install package
+.PHONY: all deps build run test test-release test-asan test-tsan bench clean install package \
+	format format-check lint doc-check test-static
 
 all: build
 
@@ -22,7 +26,7 @@ build: deps
 run: build
 	./build/quorvel
 
-test: test-release test-asan test-tsan
+test: test-static test-release test-asan test-tsan
 
 test-release: build
 	cd build && ctest --output-on-failure -j 1
@@ -42,6 +46,24 @@ install: build
 
 package: build
 	cd build && cpack -G DEB
+
+# The static checks: cheap, so they run first. clang-tidy reads the compile
+# commands of the release build's directory, which needs configuring only.
+test-static: format-check doc-check lint
+
+format: deps
+	tools/format.sh
+
+format-check: deps
+	tools/format.sh --check
+
+doc-check:
+	tools/check_doc_names.sh --self-test
+	tools/check_doc_names.sh
+
+lint: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	tools/lint.sh build $(JOBS)
 
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done

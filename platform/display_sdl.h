@@ -111,4 +111,4 @@ void sdl_screen_set_recorder(SdlScreenRecorder recorder);
 uint64_t sdl_steady_ns();
 
 // The display library's entry point, reached by name through the loader.
-DisplayResult sdl_direct_draw_create(const void* driver, DisplayDevice** device, void* outer);
+DisplayResult sdl_direct_draw_create(const void* driver, DisplayDevice** out, void* outer);

@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool x11-utils ffmpeg
   libx11-dev libxfixes-dev xfonts-base
   dpkg-dev lintian desktop-file-utils appstream groff man-db file openbox
+  clang-format clang-tidy
 )
 
 missing=()

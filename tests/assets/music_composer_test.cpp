@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,24 @@ TEST(ComposerInstrument, ALoopedToneIsTunedToItsBaseNote) {
         const double cycles = std::floor(wanted * c.loop / (8363.0 * std::pow(2.0, c.rate / 12.0)) + 0.5);
         const double heard = cycles * rate / c.loop;
         EXPECT_NEAR(1200.0 * std::log2(heard / wanted), 0.0, 100.0 / 128.0) << c.base << " in cents";
+    }
+}
+
+// A looped noise shorter than its 20 ms cross-fade: the fade spans the whole
+// loop instead of reaching before its start (under ASan, a write out of bounds).
+TEST(ComposerInstrument, ANoiseLoopShorterThanItsCrossFadeStaysWithinItself) {
+    for (const char* len : {"1", "5", "19", "20", "40"}) {
+        InstrumentRecipe r;
+        r.number = 2;
+        r.name = "short";
+        r.kind = "noise";
+        r.params = {{"len", len}, {"rate", "12"}};
+        ComposedInstrument out;
+        ASSERT_TRUE(build_instrument(r, out)) << len << " ms";
+        // 16,726 Hz at rate 12: the loop is the whole sample.
+        const size_t samples = static_cast<size_t>(std::atof(len) * 8363.0 * 2.0 / 1000.0);
+        EXPECT_EQ(out.pcm.size(), samples) << len << " ms";
+        EXPECT_EQ(out.loop_length, static_cast<uint32_t>(samples)) << len << " ms";
     }
 }
 

@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-extern char** environ;
-
 std::string find_ffmpeg() {
     const char* path = std::getenv("PATH");
     if (path == nullptr) return "";

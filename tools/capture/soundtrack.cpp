@@ -27,7 +27,9 @@ void put_u32(uint8_t* at, uint32_t v) {
     put_u16(at + 2, v >> 16);
 }
 
-// The 44-byte header of a 16-bit PCM stereo WAV file.
+// The 44-byte header of a 16-bit PCM stereo WAV file. Its tags are four bytes
+// each, with no terminating zero, which clang-tidy takes for a cut-off string.
+// NOLINTBEGIN(bugprone-not-null-terminated-result)
 void wav_header(uint8_t* h, uint32_t sample_frames) {
     const uint32_t data_bytes = sample_frames * channels * 2;
     std::memcpy(h, "RIFF", 4);
@@ -43,6 +45,7 @@ void wav_header(uint8_t* h, uint32_t sample_frames) {
     std::memcpy(h + 36, "data", 4);
     put_u32(h + 40, data_bytes);
 }
+// NOLINTEND(bugprone-not-null-terminated-result)
 
 bool write_little_endian(std::FILE* file, const int16_t* samples, int64_t count) {
     static uint8_t bytes[chunk_frames * channels * 2];

@@ -15,8 +15,8 @@ struct SynthSample {
     double pitch_ratio = 1.0;
 };
 
-// Both return false for a kind they do not know.
+// Both fill s from the recipe r, and return false for a kind they do not know.
 // Percussion: kick (also toms and zaps), snare, clap, metal (hats, crash), noise.
-bool synth_drum(const InstrumentRecipe& recipe, SynthSample& out);
+bool synth_drum(const InstrumentRecipe& r, SynthSample& s);
 // Pitched: tone (looped additive oscillators), pluck (decaying one-shot), bell (looped FM).
-bool synth_tonal(const InstrumentRecipe& recipe, SynthSample& out);
+bool synth_tonal(const InstrumentRecipe& r, SynthSample& s);

@@ -1,4 +1,7 @@
 #include "synth.h"
+
+#include <algorithm>
+
 #include "synth_math.h"
 
 namespace {
@@ -124,11 +127,13 @@ void noise_loop(const InstrumentRecipe& r, SynthSample& s) {
     }
     // Cross-fade the loop's end into the noise that led up to its start, so
     // that the jump back to the start continues the signal without a step.
-    const int blend = static_cast<int>(s.rate * 0.02);
-    for (int i = 0; i < blend && i < n; ++i) {
+    // 20 ms, or the whole loop when it is shorter than that.
+    const int blend = std::min(static_cast<int>(s.rate * 0.02), n);
+    for (int i = 0; i < blend; ++i) {
         const double w = static_cast<double>(i + 1) / blend;
-        double& tail = s.wave[static_cast<size_t>(n - blend + i)];
-        tail = tail * (1.0 - w) + first_pass[static_cast<size_t>(n - blend + i)] * w;
+        const int at = n - blend + i;
+        double& tail = s.wave[static_cast<size_t>(at)];
+        tail = tail * (1.0 - w) + first_pass[static_cast<size_t>(at)] * w;
     }
     s.loop_start = 0;
     s.loop_length = n;

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -53,7 +54,7 @@ void tone(const InstrumentRecipe& r, SynthSample& s) {
     const double sub = recipe_number(r, "sub", 0);
     if (length < 16 || length > (1 << 20) || voices < 1 || voices > 16) return;  // no sound: refused by the caller
     const double wanted = note_frequency(base_note(r));
-    int cycles = static_cast<int>(wanted * length / s.rate + 0.5);
+    int cycles = static_cast<int>(std::floor(wanted * length / s.rate + 0.5));
     if (sub > 0 && cycles % 2) ++cycles;  // the sub-octave needs an even count
     std::vector<double> table(static_cast<size_t>(length));
     for (int i = 0; i < length; ++i) table[static_cast<size_t>(i)] = sine_turns(static_cast<double>(i) / length);
@@ -91,9 +92,9 @@ void bell(const InstrumentRecipe& r, SynthSample& s) {
     const double shimmer = recipe_number(r, "shimmer", 0.4);
     if (length < 16 || length > (1 << 20)) return;  // no sound: refused by the caller
     const double wanted = note_frequency(base_note(r));
-    int cycles = static_cast<int>(wanted * length / s.rate + 0.5);
+    int cycles = static_cast<int>(std::floor(wanted * length / s.rate + 0.5));
     if (cycles % 2) ++cycles;  // keeps cycles * 3.5 and the like whole
-    const int64_t modulator = static_cast<int64_t>(cycles * ratio + 0.5);
+    const int64_t modulator = static_cast<int64_t>(std::floor(cycles * ratio + 0.5));
     s.wave.assign(static_cast<size_t>(length), 0.0);
     for (int i = 0; i < length; ++i) {
         const double t = static_cast<double>(i) / length;

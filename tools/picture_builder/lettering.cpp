@@ -222,7 +222,7 @@ void render_name_line(const NameLine& line, uint8_t* picture) {
                 }
             }
             const double value = brightness * ink / (samples * samples);
-            picture[(strip_top + row) * picture_width + column] = static_cast<uint8_t>(value + 0.5);
+            picture[(strip_top + row) * picture_width + column] = static_cast<uint8_t>(std::floor(value + 0.5));
         }
     }
 }

@@ -245,7 +245,7 @@ void render_scene(const SceneRecipe& recipe, uint8_t* grey) {
             // where the colouring (dark blue-grey at 0) has the least room.
             const double level = clamp01(linear);
             const double shown = std::sqrt(level * std::sqrt(level));
-            grey[y * picture_width + x] = static_cast<uint8_t>(shown * 255.0 + 0.5);
+            grey[y * picture_width + x] = static_cast<uint8_t>(std::floor(shown * 255.0 + 0.5));
         }
     }
 }
