@@ -47,7 +47,9 @@ struct Player {
     uint32_t wake_frames = 0;
     uint32_t wakes[wakes_kept] = {};
     uint32_t wakes_seen = 0;
-    uint32_t first_wake = 0;  // what the device took when it started empty
+    // The buffering asked of a sound server, in frames (PULSE_LATENCY_MSEC:
+    // ours or the user's); 0 when none was asked.
+    uint32_t server_buffering_frames = 0;
     openmpt_module* module = nullptr;
     // Touched by the audio callback only once playing is set.
     bool playing = false;
@@ -150,25 +152,22 @@ uint32_t median_of(const uint32_t* values, uint32_t n) {
 
 // A sound server that plays in periods wakes the audio thread once a period
 // and takes a period's worth of buffers at once; the typical wake's size is
-// the period. The first wake, with the device empty, fills it: its size is
-// what the device holds. Without a word from the server, the device is taken
-// to hold the larger of the two beyond the buffer it plays (a card or a
-// server that asks for each buffer as one is played holds one buffer more).
+// the period. Without a word from the server on its queue, the device is
+// taken to hold, beyond the buffer it plays, what was asked of it (a server
+// keeps its queue that full: the buffering asked for, less the buffer being
+// played), and at least one period (a card or a server that asks for each
+// buffer as one is played holds one buffer more).
 void note_wake(uint32_t frames, int64_t at_ns) {
     const int64_t quarter_buffer_ns = int64_t{player.buffer_frames} * 250000000 / player.frequency;
     if (player.wake_frames > 0 && at_ns - player.last_callback_ns > quarter_buffer_ns) {
-        if (player.first_wake == 0) {
-            player.first_wake = player.wake_frames;
-        } else {
-            player.wakes[player.wakes_seen++ % wakes_kept] = player.wake_frames;
-        }
+        player.wakes[player.wakes_seen++ % wakes_kept] = player.wake_frames;
         player.wake_frames = 0;
-        const uint32_t period =
-            player.wakes_seen > 0 ? median_of(player.wakes, std::min(player.wakes_seen, wakes_kept)) : 0;
+        const uint32_t period = median_of(player.wakes, std::min(player.wakes_seen, wakes_kept));
         period_frames.store(period, std::memory_order_relaxed);
         audio_position_set_period(&position_log, period);
-        if (server_answers.load(std::memory_order_relaxed) == 0 && !player.silent_driver && period > 0) {
-            const int64_t held = std::max(period, player.first_wake);
+        if (server_answers.load(std::memory_order_relaxed) == 0 && !player.silent_driver) {
+            const int64_t asked = int64_t{player.server_buffering_frames} - player.buffer_frames;
+            const int64_t held = std::max<int64_t>(period, asked);
             latency_frames.store(held, std::memory_order_relaxed);
             audio_position_set_latency(&position_log, held);
         }
@@ -269,6 +268,10 @@ int32_t real_init(int32_t device, uint32_t frequency, uint32_t) {
     const bool pulse = std::strcmp(driver, "pulseaudio") == 0;
     const char* chosen = std::getenv("PULSE_LATENCY_MSEC");
     const bool ask_buffering = pulse && (!chosen || !*chosen);
+    if (pulse) {
+        const long ms = ask_buffering ? long{module_player_server_buffering_ms} : std::strtol(chosen, nullptr, 10);
+        player.server_buffering_frames = ms > 0 && ms < 10000 ? static_cast<uint32_t>(ms * frequency / 1000) : 0;
+    }
     if (ask_buffering) {
         char text[16];
         std::snprintf(text, sizeof text, "%u", module_player_server_buffering_ms);
@@ -357,14 +360,14 @@ void report_latency() {
     const int64_t latency = latency_frames.load();
     const uint32_t answers = server_answers.load();
     std::fprintf(stderr,
-                 "audio driver %s, buffer %u frames, first fill %u frames, period %u frames, "
-                 "latency %lld frames (%.1f ms) from %s\n",
-                 player.driver, player.buffer_frames, player.first_wake, period_frames.load(),
+                 "audio driver %s, buffer %u frames, server buffering asked %u frames, period %u "
+                 "frames, latency %lld frames (%.1f ms) from %s\n",
+                 player.driver, player.buffer_frames, player.server_buffering_frames, period_frames.load(),
                  static_cast<long long>(latency),
                  static_cast<double>(latency) * 1000.0 / player.frequency,
                  player.silent_driver ? "a file writer (none)"
                  : answers > 0        ? "the server's queue"
-                                      : "the audio thread's wakes");
+                                      : "the buffering asked and the audio thread's wakes");
 }
 
 int32_t real_free() {

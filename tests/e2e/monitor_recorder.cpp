@@ -60,7 +60,25 @@ void start_monitor_recorder(MonitorRecorder* recorder, const std::string& server
 MonitorRecording stop_monitor_recorder(MonitorRecorder* recorder) {
     recorder->stop.store(true);
     if (recorder->thread.joinable()) recorder->thread.join();
-    return std::move(recorder->recording);
+    MonitorRecording out = std::move(recorder->recording);
+    // Reads that return within half a millisecond of each other were posted
+    // together: one block.
+    std::vector<int64_t> blocks;
+    int64_t block = 0;
+    for (size_t i = 1; i < out.reads.size(); ++i) {
+        const auto frames = static_cast<int64_t>(out.reads[i].frames_after - out.reads[i - 1].frames_after);
+        if (out.reads[i].ns - out.reads[i - 1].ns < 500000) {
+            block += frames;
+        } else {
+            if (block > 0) blocks.push_back(block);
+            block = frames;
+        }
+    }
+    if (!blocks.empty()) {
+        std::nth_element(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(blocks.size() / 2), blocks.end());
+        out.block_frames = blocks[blocks.size() / 2];
+    }
+    return out;
 }
 
 double monitor_frame_ns(const MonitorRecording& recording, int64_t frame) {
@@ -74,5 +92,5 @@ double monitor_frame_ns(const MonitorRecording& recording, int64_t frame) {
         if (behind_s > 0.5) break;
         best = std::min(best, static_cast<double>(j->ns) - behind_s * 1e9);
     }
-    return best;
+    return best + static_cast<double>(recording.block_frames) / rate * 1e9;
 }

@@ -17,6 +17,10 @@ struct MonitorRecording {
     std::vector<int16_t> samples;  // stereo, 44,100 Hz, interleaved
     std::vector<MonitorRead> reads;
     std::string error;             // empty when the recording ran
+    // The sink hands its sound to the monitor in blocks (a PipeWire sink, a
+    // whole quantum at once): the typical block, in frames, from the reads
+    // that come back together.
+    int64_t block_frames = 0;
 };
 
 struct MonitorRecorder {
@@ -31,8 +35,9 @@ struct MonitorRecorder {
 void start_monitor_recorder(MonitorRecorder* recorder, const std::string& server);
 MonitorRecording stop_monitor_recorder(MonitorRecorder* recorder);
 
-// When the recorded frame reached the sink: a read returns no earlier than
-// its last frame was posted to the monitor, and frames arrive at the sink's
-// rate, so the frame's time is the earliest any later read allows (within
-// half a second, so the sink's clock drift does not enter).
+// When the recorded frame is heard: a read returns no earlier than its last
+// frame was posted to the monitor, and the sink plays at its rate, so the
+// earliest any later read allows (within half a second, so the sink's clock
+// drift does not enter) puts each block's last frame at the block's arrival.
+// A sink plays a block from its arrival on: one block later.
 double monitor_frame_ns(const MonitorRecording& recording, int64_t frame);
