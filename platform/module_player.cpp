@@ -155,8 +155,8 @@ uint32_t median_of(const uint32_t* values, uint32_t n) {
 // the period. Without a word from the server on its queue, the device is
 // taken to hold, beyond the buffer it plays, what was asked of it (a server
 // keeps its queue that full: the buffering asked for, less the buffer being
-// played), and at least one period (a card or a server that asks for each
-// buffer as one is played holds one buffer more).
+// played) and one period more, the one its sink is playing out (a card or a
+// server that asks for each buffer as one is played holds one buffer more).
 void note_wake(uint32_t frames, int64_t at_ns) {
     const int64_t quarter_buffer_ns = int64_t{player.buffer_frames} * 250000000 / player.frequency;
     if (player.wake_frames > 0 && at_ns - player.last_callback_ns > quarter_buffer_ns) {
@@ -167,7 +167,7 @@ void note_wake(uint32_t frames, int64_t at_ns) {
         audio_position_set_period(&position_log, period);
         if (server_answers.load(std::memory_order_relaxed) == 0 && !player.silent_driver) {
             const int64_t asked = int64_t{player.server_buffering_frames} - player.buffer_frames;
-            const int64_t held = std::max<int64_t>(period, asked);
+            const int64_t held = std::max<int64_t>(asked, 0) + period;
             latency_frames.store(held, std::memory_order_relaxed);
             audio_position_set_latency(&position_log, held);
         }
