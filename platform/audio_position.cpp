@@ -38,7 +38,20 @@ void audio_position_reset(AudioPositionLog* log, uint32_t start_word, uint32_t f
     log->buffer_handed_ns.store(0, std::memory_order_relaxed);
     log->latency_frames.store(latency_frames, std::memory_order_relaxed);
     log->frame_rate.store(frame_rate, std::memory_order_relaxed);
+    log->period_frames.store(0, std::memory_order_relaxed);
     log->buffer_sequence.store(0, std::memory_order_release);
+}
+
+void audio_position_set_latency(AudioPositionLog* log, int64_t latency_frames) {
+    log->latency_frames.store(latency_frames, std::memory_order_relaxed);
+}
+
+void audio_position_set_period(AudioPositionLog* log, uint32_t period_frames) {
+    log->period_frames.store(period_frames, std::memory_order_relaxed);
+}
+
+uint32_t audio_position_buffer_sequence(const AudioPositionLog* log) {
+    return log->buffer_sequence.load(std::memory_order_acquire);
 }
 
 void audio_position_log_chunk(AudioPositionLog* log, uint64_t chunk, uint32_t word) {
@@ -68,6 +81,19 @@ int64_t frames_in(int64_t ns, int64_t rate) {
 
 }  // namespace
 
+bool audio_position_latency_from_queue(const AudioPositionLog* log, int64_t at_ns,
+                                       int64_t queued_frames, int64_t* latency_frames) {
+    BufferClock clock;
+    if (!read_buffer_clock(log, &clock)) return false;
+    const int64_t rate = log->frame_rate.load(std::memory_order_relaxed);
+    // Heard at at_ns: everything handed over minus what is queued; the clock
+    // puts it at the last buffer's start plus the time since, minus the latency.
+    const int64_t since = at_ns - clock.handed_ns;
+    const int64_t played = since >= 0 ? frames_in(since, rate) : -frames_in(-since, rate);
+    *latency_frames = queued_frames - clock.frames + played;
+    return true;
+}
+
 int64_t audio_position_heard_frame(const AudioPositionLog* log, int64_t now_ns, int64_t lead_ns) {
     BufferClock clock;
     if (!read_buffer_clock(log, &clock)) return -1;
@@ -76,7 +102,8 @@ int64_t audio_position_heard_frame(const AudioPositionLog* log, int64_t now_ns, 
     const int64_t at_ns = now_ns + lead_ns;
     const int64_t elapsed_ns = at_ns > clock.handed_ns ? at_ns - clock.handed_ns : 0;
     int64_t played = frames_in(elapsed_ns, rate);
-    const int64_t most = clock.frames + frames_in(lead_ns, rate);
+    const uint32_t period = log->period_frames.load(std::memory_order_relaxed);
+    const int64_t most = (period > clock.frames ? period : clock.frames) + frames_in(lead_ns, rate);
     if (played > most) played = most;
     return clock.first_frame + played - log->latency_frames.load(std::memory_order_relaxed);
 }

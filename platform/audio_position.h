@@ -39,6 +39,11 @@ struct AudioPositionLog {
     // Frames the device holds beyond the buffer it is playing out.
     std::atomic<int64_t> latency_frames;
     std::atomic<uint32_t> frame_rate;
+    // The most frames the device has taken at one wake of the audio thread
+    // (a server that plays in large periods asks for several buffers at
+    // once, then for nothing until the next period): the clock runs on this
+    // far past the last buffer before it counts the device as stalled.
+    std::atomic<uint32_t> period_frames;
 };
 
 // Before the audio thread starts: no chunk, no buffer, the given start position.
@@ -52,6 +57,22 @@ void audio_position_log_chunk(AudioPositionLog* log, uint64_t chunk, uint32_t wo
 // Audio thread: a device buffer has been filled and handed over.
 void audio_position_log_buffer(AudioPositionLog* log, int64_t first_frame, uint32_t frames,
                                int64_t handed_ns);
+
+// What the device is now known to hold: from now on the frame heard is
+// latency_frames behind the last buffer's start (as in reset), and the clock
+// runs on for up to period_frames past a buffer (0: the buffer's own length).
+void audio_position_set_latency(AudioPositionLog* log, int64_t latency_frames);
+void audio_position_set_period(AudioPositionLog* log, uint32_t period_frames);
+
+// The buffer record's sequence: unchanged between two reads means no buffer
+// was handed over in between.
+uint32_t audio_position_buffer_sequence(const AudioPositionLog* log);
+
+// The device said that, at at_ns, it still held queued_frames of what had
+// been handed over: the latency that places the frame heard then where the
+// device says it is. False before the first buffer.
+bool audio_position_latency_from_queue(const AudioPositionLog* log, int64_t at_ns,
+                                       int64_t queued_frames, int64_t* latency_frames);
 
 // The frame that will be leaving the speaker lead_ns after now_ns, as far as
 // can be told at now_ns: the frames of the last buffer play out at the frame

@@ -9,31 +9,47 @@
 #include <SDL.h>
 #include <libopenmpt/libopenmpt.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/audio_position.h"
 #include "platform/module_player_render.h"
+#include "platform/sound_server_queue.h"
 
 namespace {
 
 constexpr uint32_t no_position = 0xFFFFFFFFu;
-// 1,024 frames (23 ms at 44.1 kHz) per device buffer: small enough for a fine
-// position clock, large enough not to starve on a busy machine.
-constexpr uint16_t device_buffer_frames = 1024;
+constexpr uint16_t device_buffer_frames = module_player_device_buffer_frames;
 
 // Mixed chunks waiting to be handed over: the device buffer being filled
 // plus the lead (see module_player_set_position_lead_ms) must fit, with room
 // to spare. 48 chunks are 320 ms at 44.1 kHz.
 constexpr uint32_t fifo_chunks = 48;
 
+// Wakes of the audio thread whose sizes give the device's period.
+constexpr uint32_t wakes_kept = 15;
+
 struct Player {
     bool subsystem_up = false;
     SDL_AudioDeviceID device = 0;
     uint32_t frequency = 0;
-    int64_t latency_frames = 0;
+    uint32_t buffer_frames = 0;  // what the device asks for per callback
+    bool silent_driver = false;
+    const char* driver = "";
+    // Audio thread only: the callbacks of one wake (those that follow the
+    // previous one closer than a quarter of a buffer) and the last wakes'
+    // sizes, for the period.
+    int64_t last_callback_ns = 0;
+    uint32_t wake_frames = 0;
+    uint32_t wakes[wakes_kept] = {};
+    uint32_t wakes_seen = 0;
+    // The buffering asked of a sound server, in frames (PULSE_LATENCY_MSEC:
+    // ours or the user's); 0 when none was asked.
+    uint32_t server_buffering_frames = 0;
     openmpt_module* module = nullptr;
     // Touched by the audio callback only once playing is set.
     bool playing = false;
@@ -54,6 +70,16 @@ struct Player {
 
 Player player;
 AudioPositionLog position_log;
+// What the device holds beyond the buffer being played out, in frames, and
+// how that was learnt: from the sound server's own report of our stream
+// (server_answers > 0), else from the audio thread's wakes. Written by the
+// audio thread and the server watcher, read by music_play and the report.
+std::atomic<int64_t> latency_frames{0};
+std::atomic<uint32_t> period_frames{0};
+std::atomic<uint32_t> server_answers{0};
+// The server watcher's last answers, as latencies in frames (its thread only).
+constexpr uint32_t answers_kept = 9;
+int64_t answered_latency[answers_kept];
 // How far the position answered runs ahead of the sound being heard.
 std::atomic<uint32_t> position_lead_ms{0};
 
@@ -117,8 +143,45 @@ void mix(int16_t* out, uint32_t frames) {
     }
 }
 
+uint32_t median_of(const uint32_t* values, uint32_t n) {
+    uint32_t sorted[wakes_kept];
+    std::copy(values, values + n, sorted);
+    std::sort(sorted, sorted + n);
+    return sorted[n / 2];
+}
+
+// A sound server that plays in periods wakes the audio thread once a period
+// and takes a period's worth of buffers at once; the typical wake's size is
+// the period. Without a word from the server on its queue, the device is
+// taken to hold, beyond the buffer it plays: what was asked of it (a server
+// keeps its queue that full: the buffering asked for, less the buffer being
+// played), the period the graph has taken on its way to the sink, and the
+// period the sink is playing out, less the buffer already counted. A server
+// that asks for each buffer as one is played (period = one buffer) holds one
+// buffer more than asked.
+void note_wake(uint32_t frames, int64_t at_ns) {
+    const int64_t quarter_buffer_ns = int64_t{player.buffer_frames} * 250000000 / player.frequency;
+    if (player.wake_frames > 0 && at_ns - player.last_callback_ns > quarter_buffer_ns) {
+        player.wakes[player.wakes_seen++ % wakes_kept] = player.wake_frames;
+        player.wake_frames = 0;
+        const uint32_t period = median_of(player.wakes, std::min(player.wakes_seen, wakes_kept));
+        period_frames.store(period, std::memory_order_relaxed);
+        audio_position_set_period(&position_log, period);
+        if (server_answers.load(std::memory_order_relaxed) == 0 && !player.silent_driver) {
+            const int64_t asked = int64_t{player.server_buffering_frames} - player.buffer_frames;
+            const int64_t held = std::max<int64_t>(asked, 0) + 2 * int64_t{period} - player.buffer_frames;
+            latency_frames.store(held, std::memory_order_relaxed);
+            audio_position_set_latency(&position_log, held);
+        }
+    }
+    player.wake_frames += frames;
+    player.last_callback_ns = at_ns;
+}
+
 void audio_callback(void*, Uint8* stream, int length) {
     const auto frames = static_cast<uint32_t>(length) / 4;
+    const int64_t started_ns = now_ns();
+    note_wake(frames, started_ns);
     if (!player.playing || !player.module) {
         std::memset(stream, 0, static_cast<size_t>(length));
         return;
@@ -126,6 +189,28 @@ void audio_callback(void*, Uint8* stream, int length) {
     mix(reinterpret_cast<int16_t*>(stream), frames);
     audio_position_log_buffer(&position_log, player.device_frames, frames, now_ns());
     player.device_frames += frames;
+}
+
+uint32_t buffer_sequence() { return audio_position_buffer_sequence(&position_log); }
+
+// The server's word on how much of our stream it holds, turned into the
+// latency that puts the clock there; the median of the last few answers, so
+// that one slow answer does not move it. An answer that straddles a buffer
+// handed over is dropped: it cannot tell which buffers the server had.
+void on_server_queue(const ServerQueueAnswer& answer) {
+    if (answer.asked_sequence != answer.answered_sequence || answer.asked_sequence == 0) return;
+    int64_t latency = 0;
+    const int64_t queued = answer.queued_us * player.frequency / 1000000;
+    if (!audio_position_latency_from_queue(&position_log, answer.at_ns, queued, &latency)) return;
+    const uint32_t n = server_answers.load(std::memory_order_relaxed);
+    answered_latency[n % answers_kept] = latency;
+    const uint32_t kept = std::min(n + 1, answers_kept);
+    int64_t sorted[answers_kept];
+    std::copy(answered_latency, answered_latency + kept, sorted);
+    std::sort(sorted, sorted + kept);
+    latency_frames.store(sorted[kept / 2], std::memory_order_relaxed);
+    audio_position_set_latency(&position_log, sorted[kept / 2]);
+    server_answers.store(n + 1, std::memory_order_relaxed);
 }
 
 bool driver_in_list(const char* list, const char* driver) {
@@ -180,17 +265,42 @@ int32_t real_init(int32_t device, uint32_t frequency, uint32_t) {
     wanted.samples = device_buffer_frames;
     wanted.callback = audio_callback;
     SDL_AudioSpec obtained{};
+    // libpulse reads PULSE_LATENCY_MSEC when the stream connects, inside the
+    // open; the variable is taken away again afterwards.
+    const bool pulse = std::strcmp(driver, "pulseaudio") == 0;
+    const char* chosen = std::getenv("PULSE_LATENCY_MSEC");
+    const bool ask_buffering = pulse && (!chosen || !*chosen);
+    if (pulse) {
+        const long ms = ask_buffering ? long{module_player_server_buffering_ms} : std::strtol(chosen, nullptr, 10);
+        player.server_buffering_frames = ms > 0 && ms < 10000 ? static_cast<uint32_t>(ms * frequency / 1000) : 0;
+    }
+    if (ask_buffering) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%u", module_player_server_buffering_ms);
+        setenv("PULSE_LATENCY_MSEC", text, 1);
+    }
     // No changes allowed: SDL converts if the device wants another format.
     player.device = SDL_OpenAudioDevice(device_name, 0, &wanted, &obtained, 0);
+    if (ask_buffering) unsetenv("PULSE_LATENCY_MSEC");
     if (player.device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         player.subsystem_up = false;
         return 0;
     }
     player.frequency = frequency;
+    player.buffer_frames = obtained.samples;
+    player.driver = driver;
     // A file writer plays out a buffer from the moment it is handed over; a
-    // sound card still holds about one more buffer ahead of the one it plays.
-    player.latency_frames = driver_is_silent(driver) ? 0 : obtained.samples;
+    // sound card still holds about one more buffer ahead of the one it plays,
+    // until the device's wakes or the server tell better.
+    player.silent_driver = driver_is_silent(driver);
+    latency_frames.store(player.silent_driver ? 0 : obtained.samples);
+    period_frames.store(0);
+    server_answers.store(0);
+    if (pulse) server_queue_watch_start(on_server_queue, buffer_sequence, 100);
+    // The device runs from now on, silent until play: the server settles on
+    // its buffering and the wakes show its period before the song starts.
+    SDL_PauseAudioDevice(player.device, 0);
     return 1;
 }
 
@@ -223,7 +333,7 @@ int32_t real_music_play() {
     player.chunks_mixed = 0;
     player.device_frames = 0;
     // The lead's worth of frames, rounded up to whole chunks, at most what the
-    // ring holds besides a 1,024-frame device buffer and a chunk being mixed.
+    // ring holds besides a device buffer and a chunk being mixed.
     {
         const uint64_t lead_frames =
             uint64_t{position_lead_ms.load(std::memory_order_relaxed)} * player.frequency / 1000;
@@ -232,9 +342,9 @@ int32_t real_music_play() {
         player.ahead_frames = static_cast<uint32_t>(lead_frames < most ? lead_frames : most);
     }
     audio_position_reset(&position_log, module_player_position_word(player.module),
-                         player.frequency, player.latency_frames);
+                         player.frequency, latency_frames.load(std::memory_order_relaxed));
+    audio_position_set_period(&position_log, period_frames.load(std::memory_order_relaxed));
     SDL_UnlockAudioDevice(player.device);
-    SDL_PauseAudioDevice(player.device, 0);
     return 1;
 }
 
@@ -244,10 +354,30 @@ uint32_t real_music_get_position() {
     return audio_position_now(&position_log, now_ns(), lead_ns);
 }
 
+// QUORVEL_AUDIO_REPORT=1: one line on standard error at the end saying how
+// the sound went out and what delay the clock allowed for.
+void report_latency() {
+    const char* enabled = std::getenv("QUORVEL_AUDIO_REPORT");
+    if (!enabled || std::strcmp(enabled, "1") != 0 || !player.device) return;
+    const int64_t latency = latency_frames.load();
+    const uint32_t answers = server_answers.load();
+    std::fprintf(stderr,
+                 "audio driver %s, buffer %u frames, server buffering asked %u frames, period %u "
+                 "frames, latency %lld frames (%.1f ms) from %s\n",
+                 player.driver, player.buffer_frames, player.server_buffering_frames, period_frames.load(),
+                 static_cast<long long>(latency),
+                 static_cast<double>(latency) * 1000.0 / player.frequency,
+                 player.silent_driver ? "a file writer (none)"
+                 : answers > 0        ? "the server's queue"
+                                      : "the buffering asked and the audio thread's wakes");
+}
+
 int32_t real_free() {
     if (!player.subsystem_up) return 0;
+    server_queue_watch_stop();
     // Closing waits for a running callback to return and stops the thread.
     if (player.device) SDL_CloseAudioDevice(player.device);
+    report_latency();
     if (player.module) openmpt_module_destroy(player.module);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     player = Player{};

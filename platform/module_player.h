@@ -7,6 +7,18 @@
 
 // The one version of the player interface the intro accepts.
 constexpr uint32_t MODULE_PLAYER_VERSION = 0x30001;
+// Frames per device buffer: 1,024 (23 ms at 44.1 kHz), small enough for a
+// fine position clock. What keeps the sound from running dry is how much the
+// sound server holds besides (see module_player_server_buffering_ms).
+constexpr uint16_t module_player_device_buffer_frames = 1024;
+// SDL sets up a PulseAudio stream (PipeWire's pulse layer included) to hold
+// one device buffer and refills it only when the server has room for a whole
+// one, that is, once the server has run dry: an audio thread or a server a
+// little late, as on a busy two-core machine, and the sink hears silence.
+// The player asks for this much buffering in the server instead, unless the
+// user has chosen (PULSE_LATENCY_MSEC). The delay is measured, so the show
+// stays in step with the sound.
+constexpr uint32_t module_player_server_buffering_ms = 100;
 // The default output device for init.
 constexpr int32_t MODULE_PLAYER_DEFAULT_DEVICE = -1;
 // load: the module is in memory (not a file name).

@@ -12,6 +12,8 @@ packages=(
   libx11-dev libxfixes-dev xfonts-base
   dpkg-dev lintian desktop-file-utils appstream groff man-db file openbox
   clang-format clang-tidy
+  libpulse-dev
+  pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
 )
 
 missing=()

@@ -50,9 +50,14 @@ std::vector<std::string> child_environment(const IntroRunOptions& o, const Intro
         const std::string entry = *e;
         bool replaced = false;
         for (const auto& s : set) replaced = replaced || entry.rfind(s.first + "=", 0) == 0;
+        for (const auto& u : o.unset) replaced = replaced || entry.rfind(u + "=", 0) == 0;
         if (!replaced) out.push_back(entry);
     }
-    for (const auto& s : set) out.push_back(s.first + "=" + s.second);
+    for (const auto& s : set) {
+        bool unset = false;
+        for (const auto& u : o.unset) unset = unset || u == s.first;
+        if (!unset) out.push_back(s.first + "=" + s.second);
+    }
     return out;
 }
 

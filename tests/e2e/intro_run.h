@@ -11,6 +11,7 @@ struct IntroRunOptions {
     std::string intro_path;
     std::string name;  // names the run's files in the build folder
     std::vector<std::pair<std::string, std::string>> environment;  // added or replaced
+    std::vector<std::string> unset;    // variables the intro must not see
     std::vector<std::string> wrapper;  // runs the intro through this command, if any
     bool trace = true;                 // preload the trace shim
     double stop_after_s = 0;           // > 0: send SIGTERM after this long

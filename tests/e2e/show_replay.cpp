@@ -8,6 +8,7 @@
 #include "effects/backdrop.h"
 #include "effects/scenes.h"
 #include "effects/sphere.h"
+#include "platform/module_player.h"
 #include "runtime/frame_buffer.h"
 #include "runtime/intro.h"
 #include "runtime/timeline.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int64_t buffer_samples = 2 * 1024;  // the player's device buffer
+constexpr int64_t buffer_samples = 2 * int64_t{module_player_device_buffer_frames};
 constexpr double frame_rate = 44100.0;
 
 // Everything a frame's drawing reads and writes besides the frame itself.
@@ -100,9 +101,9 @@ struct Search {
 // slack of that forecast).
 void candidate_rows(const Search& s, size_t j, int32_t* first, int32_t* last) {
     const auto& f = s.trace->frames;
-    const uint64_t from = j >= 2 ? f[j - 2].ns + clock_lead_ns - clock_slack_ns : 0;
+    const uint64_t from = j >= 2 ? f[j - 2].ns + clock_lead_ns - s.clock->slack_ns : 0;
     *first = std::max(s.fed_row, j >= 2 ? row_heard(*s.clock, from) : s.clock->start_order * 64);
-    *last = std::max(*first, row_heard(*s.clock, f[j].ns + clock_lead_ns + clock_slack_ns));
+    *last = std::max(*first, row_heard(*s.clock, f[j].ns + clock_lead_ns + s.clock->slack_ns));
 }
 
 // Two ways of drawing a frame that leave the same state lead to the same

@@ -19,6 +19,8 @@ struct SoundClock {
     std::vector<TracedWrite> writes;
     int64_t lead_bytes = -1;  // silence written while the device waited for play
     int32_t start_order = 0;
+    // How far the intro's forecast of the sound may stray (see clock_slack_ns).
+    uint64_t slack_ns = 15000000;
 };
 
 // Finds where the song begins in the written sound (a whole number of device

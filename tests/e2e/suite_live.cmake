@@ -9,3 +9,8 @@ add_dependencies(${name} quorvel quorvel_e2e_trace)
 target_compile_definitions(${name} PRIVATE
   QUORVEL_INTRO_PATH="$<TARGET_FILE:quorvel>"
   QUORVEL_TRACE_SHIM_PATH="$<TARGET_FILE:quorvel_e2e_trace>")
+# The sound-server runs record the sink's monitor through libpulse.
+pkg_check_modules(QUORVEL_PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)
+target_sources(${name} PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/e2e/monitor_recorder.cpp ${CMAKE_CURRENT_SOURCE_DIR}/e2e/pause_detector.cpp)
+target_link_libraries(${name} PRIVATE PkgConfig::QUORVEL_PULSE_SIMPLE)

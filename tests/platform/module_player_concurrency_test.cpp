@@ -120,7 +120,7 @@ protected:
         std::vector<int16_t> offline;
         ASSERT_TRUE(module_player_render_song(module.data(), module.size(), start_order, &offline));
         std::vector<int16_t> written = read_samples(audio_file);
-        const size_t buffer_samples = 2 * 1024;
+        const size_t buffer_samples = 2 * size_t{module_player_device_buffer_frames};
         size_t lead = 0;
         while (lead + buffer_samples <= written.size() &&
                std::all_of(written.begin() + static_cast<std::ptrdiff_t>(lead),
@@ -232,10 +232,11 @@ TEST_F(DiskPlayback, RowsFollowTheSoundAtItsOwnPaceTheLeadAheadOfIt) {
         // Whole buffers of silence came first, while the device waited for play.
         const std::vector<int16_t> written = read_samples(audio_file);
         long silent_frames = 0;
-        while (static_cast<size_t>(silent_frames + 1024) * 2 <= written.size() &&
-               std::all_of(written.begin() + silent_frames * 2, written.begin() + (silent_frames + 1024) * 2,
+        const long buffer = module_player_device_buffer_frames;
+        while (static_cast<size_t>(silent_frames + buffer) * 2 <= written.size() &&
+               std::all_of(written.begin() + silent_frames * 2, written.begin() + (silent_frames + buffer) * 2,
                            [](int16_t v) { return v == 0; })) {
-            silent_frames += 1024;
+            silent_frames += buffer;
         }
         // How long after each row change its row's first frame was heard,
         // from the file's growth: the last buffer written before the change
@@ -247,7 +248,8 @@ TEST_F(DiskPlayback, RowsFollowTheSoundAtItsOwnPaceTheLeadAheadOfIt) {
             if (g == growth.begin()) continue;
             const auto& [written_at, bytes] = *(g - 1);
             const double since = std::chrono::duration<double>(at - written_at).count() * 44100;
-            const double heard = static_cast<double>(bytes / 4 - silent_frames - 1024) + std::min(1024.0, since);
+            const double heard = static_cast<double>(bytes / 4 - silent_frames - buffer) +
+                                 std::min(static_cast<double>(buffer), since);
             ahead_ms.push_back((static_cast<double>(p.absolute_row() * tiny_xm_frames_per_row) - heard) / 44.1);
         }
         ASSERT_GE(ahead_ms.size(), 10u);

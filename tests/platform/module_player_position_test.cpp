@@ -147,3 +147,63 @@ TEST(AudioPosition, NowCombinesClockLatencyLeadAndLog) {
             << "now " << c.now_ns << " lead " << c.lead_ns;
     }
 }
+
+TEST(AudioPosition, TheServersQueueGivesTheLatencyThatPutsTheClockWhereTheServerSaysItIs) {
+    struct Case {
+        int64_t at_ns;
+        int64_t queued;   // frames the server said it still held at at_ns
+        int64_t latency;  // frames held beyond the buffer being played out
+    };
+    // Buffer [2048, 3072) handed over at 100 ms: 3,072 frames handed in all.
+    const Case cases[] = {
+        {100 * ms, 1024, 0},          // only the buffer just handed: nothing beyond it
+        {100 * ms, 3072, 2048},       // two buffers more
+        {110 * ms, 2000, 2000 - 1024 + 441},  // 10 ms later: 441 frames played since
+        {90 * ms, 3072, 2048 - 441},  // an answer from before the hand-over
+        {300 * ms, 0, -1024 + 8820},  // a server that ran dry 200 ms ago
+    };
+    for (const Case& c : cases) {
+        audio_position_reset(&log_, 0, rate, 0);
+        audio_position_log_buffer(&log_, 2048, 1024, 100 * ms);
+        int64_t latency = 0;
+        ASSERT_TRUE(audio_position_latency_from_queue(&log_, c.at_ns, c.queued, &latency));
+        EXPECT_EQ(latency, c.latency) << "at " << c.at_ns << " queued " << c.queued;
+        // With that latency the clock hears, at the answer's time, what the
+        // server had not yet queued: all handed over minus the queue (for
+        // answers after the hand-over, where the clock runs forward).
+        audio_position_set_latency(&log_, latency);
+        if (c.at_ns >= 100 * ms && c.at_ns - 100 * ms <= 23 * ms) {
+            EXPECT_EQ(audio_position_heard_frame(&log_, c.at_ns, 0), 3072 - c.queued);
+        }
+    }
+    // Nothing handed over yet: no answer can be placed.
+    audio_position_reset(&log_, 0, rate, 0);
+    int64_t latency = 7;
+    EXPECT_FALSE(audio_position_latency_from_queue(&log_, 100 * ms, 1024, &latency));
+    EXPECT_EQ(latency, 7);
+}
+
+TEST(AudioPosition, ADeviceThatWakesOncePerPeriodKeepsTheClockRunningThroughIt) {
+    struct Case {
+        uint32_t period;
+        int64_t now_ns;
+        int64_t heard;
+    };
+    // The last of eight 1,024-frame buffers handed over at 100 ms: [7168,
+    // 8192). A server with a period of 8,192 frames asks for the next eight
+    // 186 ms later; until then the clock must not stop at the buffer's end.
+    const Case cases[] = {
+        {0, 150 * ms, 8192},            // no period known: held at the buffer's end
+        {1024, 150 * ms, 8192},         // a period of one buffer: the same
+        {8192, 150 * ms, 7168 + 2205},  // 50 ms on, still running
+        {8192, 280 * ms, 7168 + 7938},  // 180 ms on
+        {8192, 400 * ms, 7168 + 8192},  // past the period: a stall, held there
+    };
+    for (const Case& c : cases) {
+        audio_position_reset(&log_, 0, rate, 0);
+        audio_position_set_period(&log_, c.period);
+        audio_position_log_buffer(&log_, 7168, 1024, 100 * ms);
+        EXPECT_EQ(audio_position_heard_frame(&log_, c.now_ns, 0), c.heard)
+            << "period " << c.period << " now " << c.now_ns;
+    }
+}

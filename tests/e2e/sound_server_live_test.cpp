@@ -1,0 +1,364 @@
+// The real intro through real sound servers, as a viewer hears and sees it:
+// a private PulseAudio, or PipeWire with its pulse layer, each with one null
+// sink whose monitor the test records while the trace shim notes what reaches
+// the screen, both on the monotonic clock. The sound must be the offline
+// render of the module without a gap, and each beat's jolt must reach the
+// screen with its snare.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <numeric>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/module_player_render.h"
+#include "platform/resources.h"
+#include "tests/e2e/intro_run.h"
+#include "tests/e2e/monitor_recorder.h"
+#include "tests/e2e/pause_detector.h"
+#include "tests/e2e/show_replay.h"
+
+namespace {
+
+constexpr double rate = 44100.0;
+
+struct ServerSetup {
+    const char* name;
+    const char* server;                 // pulseaudio or pipewire
+    const char* quantum;                // PipeWire's fixed quantum, or ""
+    const char* sdl_driver;             // SDL_AUDIODRIVER, or "" for SDL's own pick
+    const char* pulse_latency_ms;       // PULSE_LATENCY_MSEC, or ""
+};
+
+void PrintTo(const ServerSetup& setup, std::ostream* out) { *out << setup.name; }
+
+std::vector<std::pair<std::string, std::string>> read_env(const std::string& path) {
+    std::vector<std::pair<std::string, std::string>> env;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos) env.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+    }
+    return env;
+}
+
+std::string value_of(const std::vector<std::pair<std::string, std::string>>& env, const std::string& key) {
+    for (const auto& e : env) {
+        if (e.first == key) return e.second;
+    }
+    return "";
+}
+
+// Where the song lies in the recording and how it came through: compared
+// sample for sample with the offline render, a stretch of silence the render
+// does not have is a gap (the stream ran dry and then went on where it had
+// stopped); anything else that differs is a fault.
+struct SongInRecording {
+    bool found = false;
+    int64_t lead_frames = 0;       // recording frames before the song's first frame
+    int64_t frames_matched = 0;    // song frames that came through
+    int64_t frames_lost = 0;       // song frames skipped over
+    bool corrupt = false;          // a difference that is no gap
+    int64_t corrupt_at = -1;       // song frame of the first such difference
+    struct Gap {
+        int64_t song_frame;   // the song frame the silence came before
+        int64_t recording_frame;
+        int64_t frames;
+        int64_t frames_lost;  // song frames that never came through
+    };
+    std::vector<Gap> gaps;
+};
+
+SongInRecording find_song(const std::vector<int16_t>& rec, const std::vector<int16_t>& song) {
+    SongInRecording s;
+    const auto first_sound = [](const std::vector<int16_t>& v) {
+        size_t i = 0;
+        while (i < v.size() && v[i] == 0) ++i;
+        return static_cast<int64_t>(i / 2);
+    };
+    const int64_t song_first = first_sound(song), rec_first = first_sound(rec);
+    if (rec_first * 2 >= static_cast<int64_t>(rec.size()) || rec_first < song_first) return s;
+    s.found = true;
+    s.lead_frames = rec_first - song_first;
+    const auto rec_frames = static_cast<int64_t>(rec.size() / 2), song_frames = static_cast<int64_t>(song.size() / 2);
+    const auto same = [&](int64_t j, int64_t i) {
+        return rec[2 * j] == song[2 * i] && rec[2 * j + 1] == song[2 * i + 1];
+    };
+    int64_t i = 0, j = s.lead_frames;
+    while (i < song_frames && j < rec_frames) {
+        if (same(j, i)) {
+            ++i, ++j;
+            continue;
+        }
+        // Silence here that the song does not have: how long, and does the
+        // song go on after it from where it stopped?
+        int64_t g = 0;
+        while (j + g < rec_frames && rec[2 * (j + g)] == 0 && rec[2 * (j + g) + 1] == 0) ++g;
+        if (j + g == rec_frames) break;  // the recording ends in silence: the stream stopped
+        // Where the song goes on after the silence: where it stopped, or,
+        // when sound was lost as well, up to two seconds further on.
+        const auto resumes_at = [&](int64_t at) {
+            const int64_t check = std::min<int64_t>(256, std::min(song_frames - at, rec_frames - j - g));
+            if (check <= 0) return false;
+            for (int64_t k = 0; k < check; ++k) {
+                if (!same(j + g + k, at + k)) return false;
+            }
+            return true;
+        };
+        int64_t skipped = -1;
+        for (int64_t at = i; at < std::min(song_frames, i + 2 * 44100) && skipped < 0; ++at) {
+            if ((g > 0 || at > i) && resumes_at(at)) skipped = at - i;
+        }
+        if (skipped < 0) {
+            s.corrupt = true;
+            s.corrupt_at = i;
+            break;
+        }
+        s.gaps.push_back({i, j, g, skipped});
+        s.frames_lost += skipped;
+        i += skipped;
+        j += g;
+    }
+    s.frames_matched = i;
+    // Past the matched part the recording must be silent: sound after the
+    // song stopped matching would be a fault too.
+    for (int64_t k = j; k < rec_frames && !s.corrupt; ++k) {
+        if (rec[2 * k] != 0 || rec[2 * k + 1] != 0) {
+            s.corrupt = true;
+            s.corrupt_at = i;
+        }
+    }
+    return s;
+}
+
+// The recording as the replay's sound clock: each read becomes a "write"
+// that started playing when its first frame reached the sink, counted in
+// song frames: the silence of a gap holds the song where it stopped, and
+// frames lost across a gap move it on.
+SoundClock clock_from_monitor(const MonitorRecording& rec, const SongInRecording& song, int32_t start_order) {
+    const auto song_frame_at = [&](int64_t recorded) {
+        int64_t shift = song.lead_frames;
+        for (const SongInRecording::Gap& g : song.gaps) {
+            if (recorded < g.recording_frame) break;
+            if (recorded < g.recording_frame + g.frames) return g.recording_frame - shift;
+            shift += g.frames - g.frames_lost;
+        }
+        return recorded - shift;
+    };
+    SoundClock clock;
+    clock.start_order = start_order;
+    clock.lead_bytes = 0;
+    uint64_t before = 0;
+    int64_t song_before = song_frame_at(0);
+    for (const MonitorRead& r : rec.reads) {
+        const double at = monitor_frame_ns(rec, static_cast<int64_t>(before));
+        const int64_t song_after = song_frame_at(static_cast<int64_t>(r.frames_after));
+        // Before the song, nothing of it: the reads stand at frame 0.
+        const int64_t until = std::max<int64_t>(song_after, 0);
+        if (until > std::max<int64_t>(song_before, 0) || clock.writes.empty()) {
+            // A read that begins in the silence before the song starts the
+            // song where its sound begins.
+            const int64_t first = std::max<int64_t>(song_before, 0);
+            const double start = song_before < 0 ? at + static_cast<double>(-song_before) / rate * 1e9 : at;
+            if (first == 0 && clock.writes.empty()) {
+                clock.writes.push_back({static_cast<uint64_t>(std::max(start, 0.0)), 0});
+            }
+            clock.writes.push_back({static_cast<uint64_t>(std::max(start, 0.0)), 4 * static_cast<uint64_t>(until)});
+        }
+        before = r.frames_after;
+        song_before = song_after;
+    }
+    // The intro's clock is checked against the jolt bound below, not here:
+    // the replay only has to find which row each frame was drawn at.
+    clock.slack_ns = 40000000;
+    return clock;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct ServerRun {
+    IntroRun run;
+    std::string driver;           // the audio driver SDL used
+    std::string latency_line;     // the player's own account of its latency
+    SongInRecording song;
+    std::vector<double> jolt_offsets_ms;
+    double longest_gap_ms = 0, longest_excused_gap_ms = 0;
+    uint64_t longest_pause_ns = 0;
+    bool pause_detector_real_time = false;
+    size_t frames_on_screen = 0;
+    int64_t song_frames = 0;
+    double block_ms = 0;  // how the sink posts its sound
+};
+
+ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop_after_s) {
+    ServerRun out;
+    const std::string dir = std::string(QUORVEL_BINARY_DIR) + "/e2e_server_" + setup.name;
+    const std::string script = std::string(QUORVEL_SOURCE_DIR) + "/tests/e2e/sound_server.sh";
+    const std::string start = script + " " + setup.server + " " + dir + " " + setup.quantum;
+    if (std::system(start.c_str()) != 0) {
+        ADD_FAILURE() << "the " << setup.server << " server did not start (" << start << ")";
+        return out;
+    }
+    const auto server_env = read_env(dir + "/env");
+
+    MonitorRecorder recorder;
+    start_monitor_recorder(&recorder, value_of(server_env, "PULSE_SERVER"));
+    PauseDetector detector;
+    start_pause_detector(&detector, 20000000);
+
+    IntroRunOptions options;
+    options.intro_path = QUORVEL_INTRO_PATH;
+    options.name = std::string("server_") + setup.name;
+    options.environment = server_env;
+    options.environment.push_back({"QUORVEL_START_ORDER", std::to_string(start_order)});
+    options.environment.push_back({"QUORVEL_AUDIO_REPORT", "1"});
+    options.unset = {"SDL_DISKAUDIOFILE"};
+    if (*setup.sdl_driver) {
+        options.environment.push_back({"SDL_AUDIODRIVER", setup.sdl_driver});
+    } else {
+        options.unset.push_back("SDL_AUDIODRIVER");
+    }
+    if (*setup.pulse_latency_ms) options.environment.push_back({"PULSE_LATENCY_MSEC", setup.pulse_latency_ms});
+    options.stop_after_s = stop_after_s;
+    options.give_up_after_s = stop_after_s + 60;
+    out.run = run_intro_process(options);
+    // What the sink still holds reaches the monitor shortly after.
+    const timespec settle{0, 300000000};
+    nanosleep(&settle, nullptr);
+    const MonitorRecording rec = stop_monitor_recorder(&recorder);
+    stop_pause_detector(&detector);
+    {
+        // The recording's reads, for a look at how the sink posts its sound.
+        std::ofstream reads(dir + ".reads");
+        for (const MonitorRead& m : rec.reads) reads << m.ns << ' ' << m.frames_after << '\n';
+    }
+    std::system((script + " stop " + dir).c_str());
+
+    const std::string errors = read_text(out.run.stderr_path);
+    EXPECT_TRUE(out.run.exited) << errors;
+    EXPECT_EQ(out.run.exit_code, 0) << errors;
+    EXPECT_EQ(rec.error, "");
+    const size_t d = errors.find("audio driver ");
+    if (d != std::string::npos) {
+        out.latency_line = errors.substr(d, errors.find('\n', d) - d);
+        out.driver = out.latency_line.substr(13, out.latency_line.find(',') - 13);
+    }
+
+    const ResourceBytes module = find_resource("#103", "RAW");
+    std::vector<int16_t> offline;
+    EXPECT_TRUE(module_player_render_song(module.data, module.size, start_order, &offline));
+    out.song = find_song(rec.samples, offline);
+    out.song_frames = static_cast<int64_t>(offline.size() / 2);
+    EXPECT_TRUE(out.song.found) << "the song never reached the sink";
+    if (!out.song.found) return out;
+    EXPECT_FALSE(out.song.corrupt) << "the sink heard something else than the song at song frame "
+                                   << out.song.corrupt_at;
+    EXPECT_EQ(out.song.frames_lost, 0) << "song frames never reached the sink";
+    // It played until it was stopped: all but the last half second before
+    // SIGTERM came through.
+    EXPECT_GE(static_cast<double>(out.song.frames_matched), (stop_after_s - 4.0) * rate);
+
+    out.pause_detector_real_time = detector.real_time;
+    for (const SongInRecording::Gap& g : out.song.gaps) {
+        const double ms = static_cast<double>(g.frames) / rate * 1e3;
+        const double at = monitor_frame_ns(rec, g.recording_frame);
+        const uint64_t paused = paused_within(detector, static_cast<uint64_t>(at) - 300000000,
+                                              static_cast<uint64_t>(at) + 300000000);
+        out.longest_pause_ns = std::max(out.longest_pause_ns, paused);
+        // A pause of the whole machine stops the sound as long as it lasts.
+        if (static_cast<double>(paused) * 1e-6 >= 0.5 * ms) {
+            out.longest_excused_gap_ms = std::max(out.longest_excused_gap_ms, ms);
+        } else {
+            out.longest_gap_ms = std::max(out.longest_gap_ms, ms);
+        }
+    }
+
+    const Trace trace = read_trace(out.run.trace_path);
+    out.frames_on_screen = trace.frames.size();
+    SoundClock clock = clock_from_monitor(rec, out.song, start_order);
+    Replay replay = replay_show(trace, clock);
+    if (replay.mismatch != static_cast<size_t>(-1)) {
+        // The intro's clock strayed further than the replay looks by
+        // default: look a little wider, so that the jolts below show by how
+        // much (wider still costs minutes).
+        clock.slack_ns = 80000000;
+        replay = replay_show(trace, clock);
+    }
+    out.block_ms = static_cast<double>(rec.block_frames) / rate * 1e3;
+    EXPECT_EQ(replay.mismatch, static_cast<size_t>(-1))
+        << "frame " << replay.mismatch << " of " << trace.frames.size()
+        << " matches no frame the scenes draw at the rows heard around it ("
+        << replay.mismatch_first_row << ".." << replay.mismatch_last_row << ")";
+    for (const ReplayedFrame& f : replay.frames) {
+        if (!f.jolt) continue;
+        const double beat_ns = heard_at_ns(clock, static_cast<int64_t>(f.row - start_order * 64) * frames_per_row);
+        if (beat_ns < 0) continue;
+        out.jolt_offsets_ms.push_back((static_cast<double>(trace.frames[f.live_index].ns) - beat_ns) * 1e-6);
+    }
+    return out;
+}
+
+void report(const ServerSetup& setup, const ServerRun& r) {
+    const auto& o = r.jolt_offsets_ms;
+    std::printf("%s: driver %s; %s; sink posts %.1f ms blocks\n  %zu frames on screen, %zu jolts, jolt minus snare median %.1f ms, "
+                "mean %.1f ms, min %.1f ms, max %.1f ms; song frames through %lld of %lld (%lld lost), %zu gaps, "
+                "longest %.1f ms (%.1f ms during a machine pause, longest pause %.1f ms%s); "
+                "peak memory %ld KiB\n",
+                setup.name, r.driver.c_str(), r.latency_line.c_str(), r.block_ms, r.frames_on_screen, o.size(),
+                median(o), o.empty() ? 0 : std::accumulate(o.begin(), o.end(), 0.0) / static_cast<double>(o.size()),
+                o.empty() ? 0 : *std::min_element(o.begin(), o.end()),
+                o.empty() ? 0 : *std::max_element(o.begin(), o.end()),
+                static_cast<long long>(r.song.frames_matched), static_cast<long long>(r.song_frames),
+                static_cast<long long>(r.song.frames_lost), r.song.gaps.size(), r.longest_gap_ms, r.longest_excused_gap_ms,
+                static_cast<double>(r.longest_pause_ns) * 1e-6,
+                r.pause_detector_real_time ? "" : ", pause detector without real-time priority",
+                r.run.max_rss_kb);
+    std::fflush(stdout);
+}
+
+class ThroughASoundServer : public testing::TestWithParam<ServerSetup> {};
+
+// Order 3 (the sphere coming in, jolting) to past the middle of order 5
+// (pages 1 and 2, shaking with the beat): three sections with jolts.
+constexpr int32_t start_order = 3;
+double run_seconds() {
+    const char* text = std::getenv("QUORVEL_SERVER_RUN_SECONDS");
+    return text && *text ? std::atof(text) : 22.0;
+}
+
+TEST_P(ThroughASoundServer, TheSinkHearsTheSongWholeAndTheJoltsLandWithTheSnares) {
+    const ServerSetup& setup = GetParam();
+    const ServerRun r = run_through(setup, start_order, run_seconds());
+    report(setup, r);
+    if (*setup.sdl_driver) {
+        EXPECT_EQ(r.driver, setup.sdl_driver);
+    } else {
+        EXPECT_FALSE(r.driver.empty());
+    }
+    EXPECT_EQ(r.longest_gap_ms, 0.0)
+        << r.song.gaps.size() << " gaps in the sound, not explained by a pause of the machine";
+    ASSERT_GE(r.jolt_offsets_ms.size(), 10u);
+    EXPECT_LE(std::abs(median(r.jolt_offsets_ms)), 10.0);
+    for (const double offset : r.jolt_offsets_ms) EXPECT_LE(std::abs(offset), 35.0);
+}
+
+const ServerSetup setups[] = {
+    {"pulseaudio", "pulseaudio", "", "pulseaudio", ""},
+    {"pulseaudio_200ms_default_driver", "pulseaudio", "", "", "200"},
+    {"pipewire_default_driver", "pipewire", "1024", "", ""},
+    {"pipewire_quantum_8192", "pipewire", "8192", "pulseaudio", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Servers, ThroughASoundServer, testing::ValuesIn(setups),
+                         [](const testing::TestParamInfo<ServerSetup>& info) { return std::string(info.param.name); });
+
+}  // namespace
