@@ -142,7 +142,7 @@ TEST(AxisTaps, WeightsAddUpAndSpanAtMostTwoShowPixelsWhenEnlarging) {
     for (int32_t d = 0; d < 320; ++d) {
         ASSERT_EQ(half.first[d + 1] - half.first[d], 2);
         EXPECT_EQ(half.taps[half.first[d]].source, 2 * d);
-        EXPECT_EQ(half.taps[half.first[d]].weight, 320);
+        EXPECT_EQ(2 * half.taps[half.first[d]].weight, half.total);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "tools/capture/sharp_scale.h"
 
 #include <algorithm>
+#include <cstring>
+#include <numeric>
 
 PictureArea fit_picture(ScaledSize output) {
     // 4:3 at the full height, unless that is wider than the output.
@@ -31,26 +33,38 @@ AxisTaps axis_taps(int32_t source_size, int32_t target_size) {
         }
     }
     axis.first.push_back(static_cast<int32_t>(axis.taps.size()));
+    // The same shares in the coarsest units that express them all exactly.
+    int32_t unit = axis.total;
+    for (const Tap& t : axis.taps) unit = std::gcd(unit, t.weight);
+    for (Tap& t : axis.taps) t.weight /= unit;
+    axis.total /= unit;
     return axis;
 }
 
 SharpScaler make_sharp_scaler(ScaledSize output) {
     const PictureArea picture = fit_picture(output);
-    return SharpScaler{output, picture, axis_taps(frame_width, picture.width),
-                       axis_taps(frame_height, picture.height)};
+    SharpScaler scaler{output, picture, axis_taps(frame_width, picture.width), axis_taps(frame_height, picture.height),
+                       {}};
+    const int64_t total = static_cast<int64_t>(scaler.across.total) * scaler.down.total;
+    if (total <= 1 << 16) {
+        scaler.quotient.resize(static_cast<size_t>(255 * total + 1));
+        for (int64_t sum = 0; sum <= 255 * total; ++sum) {
+            scaler.quotient[static_cast<size_t>(sum)] = static_cast<uint8_t>((sum + total / 2) / total);
+        }
+    }
+    return scaler;
 }
 
-void sharp_scale(const SharpScaler& scaler, const Pixel* frame, Pixel* out) {
-    const PictureArea& area = scaler.picture;
-    std::fill(out, out + static_cast<int64_t>(scaler.output.width) * scaler.output.height, Pixel{0});
-    // First across: every source row blended to the picture's width, per
-    // channel, still multiplied by the horizontal total.
-    static std::vector<uint32_t> rows;
-    rows.resize(static_cast<size_t>(frame_height) * area.width * 3);
+namespace {
+
+// Every source row blended across to the picture's width, per channel, still
+// multiplied by the horizontal total.
+void scale_rows_across(const SharpScaler& scaler, const Pixel* frame, uint32_t* rows) {
+    const int32_t width = scaler.picture.width;
     for (int32_t sy = 0; sy < frame_height; ++sy) {
         const Pixel* source = frame + sy * frame_width;
-        uint32_t* row = rows.data() + static_cast<size_t>(sy) * area.width * 3;
-        for (int32_t x = 0; x < area.width; ++x) {
+        uint32_t* row = rows + static_cast<size_t>(sy) * width * 3;
+        for (int32_t x = 0; x < width; ++x) {
             uint32_t r = 0, g = 0, b = 0;
             for (int32_t t = scaler.across.first[x]; t < scaler.across.first[x + 1]; ++t) {
                 const Pixel p = source[scaler.across.taps[t].source];
@@ -64,24 +78,52 @@ void sharp_scale(const SharpScaler& scaler, const Pixel* frame, Pixel* out) {
             row[3 * x + 2] = b;
         }
     }
-    // Then down, dividing by both totals with the half rounded up.
+}
+
+// Black around the picture.
+void clear_borders(const SharpScaler& scaler, Pixel* out) {
+    const PictureArea& a = scaler.picture;
+    const int64_t w = scaler.output.width;
+    std::fill(out, out + a.y * w, Pixel{0});
+    std::fill(out + (a.y + a.height) * w, out + scaler.output.height * w, Pixel{0});
+    for (int32_t y = a.y; y < a.y + a.height; ++y) {
+        std::fill(out + y * w, out + y * w + a.x, Pixel{0});
+        std::fill(out + y * w + a.x + a.width, out + (y + 1) * w, Pixel{0});
+    }
+}
+
+}  // namespace
+
+void sharp_scale(const SharpScaler& scaler, const Pixel* frame, Pixel* out) {
+    const PictureArea& area = scaler.picture;
+    clear_borders(scaler, out);
+    static std::vector<uint32_t> rows;
+    rows.resize(static_cast<size_t>(frame_height) * area.width * 3);
+    scale_rows_across(scaler, frame, rows.data());
+    // Then down, dividing by both totals with the half rounded up. A row
+    // made from one source row alone is the same as the one above it when
+    // that came from the same source row.
     const uint64_t total = static_cast<uint64_t>(scaler.across.total) * static_cast<uint64_t>(scaler.down.total);
+    const uint8_t* quotient = scaler.quotient.empty() ? nullptr : scaler.quotient.data();
     for (int32_t y = 0; y < area.height; ++y) {
         Pixel* target = out + static_cast<int64_t>(area.y + y) * scaler.output.width + area.x;
         const int32_t t0 = scaler.down.first[y], t1 = scaler.down.first[y + 1];
+        if (y > 0 && t1 - t0 == 1 && scaler.down.first[y] - scaler.down.first[y - 1] == 1 &&
+            scaler.down.taps[t0].source == scaler.down.taps[t0 - 1].source) {
+            std::memcpy(target, target - scaler.output.width, sizeof(Pixel) * static_cast<size_t>(area.width));
+            continue;
+        }
         for (int32_t x = 0; x < area.width; ++x) {
-            uint64_t r = 0, g = 0, b = 0;
+            uint64_t c[3] = {0, 0, 0};
             for (int32_t t = t0; t < t1; ++t) {
                 const uint32_t* row = rows.data() + static_cast<size_t>(scaler.down.taps[t].source) * area.width * 3;
                 const uint64_t w = static_cast<uint64_t>(scaler.down.taps[t].weight);
-                r += w * row[3 * x];
-                g += w * row[3 * x + 1];
-                b += w * row[3 * x + 2];
+                c[0] += w * row[3 * x];
+                c[1] += w * row[3 * x + 1];
+                c[2] += w * row[3 * x + 2];
             }
-            r = (r + total / 2) / total;
-            g = (g + total / 2) / total;
-            b = (b + total / 2) / total;
-            target[x] = static_cast<Pixel>(r << 16 | g << 8 | b);
+            for (uint64_t& v : c) v = quotient != nullptr ? quotient[v] : (v + total / 2) / total;
+            target[x] = static_cast<Pixel>(c[0] << 16 | c[1] << 8 | c[2]);
         }
     }
 }

@@ -30,7 +30,7 @@ struct Tap {
 // The taps of one axis: destination pixel d blends taps[first[d] .. first[d+1]).
 struct AxisTaps {
     int32_t repeat;  // the whole factor of the first pass
-    int32_t total;   // source size x repeat: the weights of one pixel add up to it
+    int32_t total;   // the weights of one pixel add up to it
     std::vector<int32_t> first;
     std::vector<Tap> taps;
 };
@@ -40,6 +40,9 @@ struct SharpScaler {
     ScaledSize output;
     PictureArea picture;
     AxisTaps across, down;
+    // sum -> round(sum / (across.total x down.total)) for every possible
+    // channel sum, when the totals are small enough for a table.
+    std::vector<uint8_t> quotient;
 };
 SharpScaler make_sharp_scaler(ScaledSize output);
 
