@@ -16,9 +16,11 @@ struct VideoSettings {
 
 // The upload video: H.264 High profile in yuv420p, BT.709, constant quality.
 // The rate factor stays low because every scaled show pixel is a sharp-edged
-// block that coarser quantisation rings around, and deblocking is turned down
-// so those edges are not smoothed.
-constexpr const char* upload_preset = "medium";
+// block that coarser quantisation rings around (at 20 the tops of the letters
+// ring visibly), and deblocking is turned down so those edges are not
+// smoothed. "veryfast" at 16 looks better than "medium" at 20 for half the
+// time, and keeps a 1080p 60 fps capture shorter than the show on two cores.
+constexpr const char* upload_preset = "veryfast";
 constexpr int32_t upload_crf = 16;
 constexpr const char* upload_deblock = "-1:-1";
 constexpr const char* upload_audio_bitrate = "256k";
