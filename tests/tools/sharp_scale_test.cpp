@@ -3,6 +3,7 @@
 // blended pixel, weighted by area, where two show pixels meet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -116,6 +117,45 @@ TEST(SharpScale, TwoAndAQuarterHasOneSoftPixelPerSeam) {
     // 6 of every 9 output pixels are copies in each direction.
     EXPECT_EQ(copies, 1440 * 1080 / 81 * 36);
     EXPECT_EQ(soft, 1440 * 1080 - copies);
+}
+
+// The definition for one output pixel: the mean over the part of the
+// 640r x 480r repeated image it covers, rounded half up.
+Pixel defined_pixel(const std::vector<Pixel>& frame, const PictureArea& a, int32_t x, int32_t y) {
+    const int64_t r = std::max((a.width + 639) / 640, (a.height + 479) / 480);
+    const int64_t bw = 640 * r, bh = 480 * r, pw = a.width, ph = a.height;
+    uint64_t sum[3] = {0, 0, 0};
+    for (int64_t by = y * bh / ph; by * ph < (y + 1) * bh; ++by) {
+        const int64_t oy = std::min((y + 1) * bh, (by + 1) * ph) - std::max(y * bh, by * ph);
+        for (int64_t bx = x * bw / pw; bx * pw < (x + 1) * bw; ++bx) {
+            const int64_t ox = std::min((x + 1) * bw, (bx + 1) * pw) - std::max(x * bw, bx * pw);
+            for (int32_t c = 0; c < 3; ++c) sum[c] += static_cast<uint64_t>(ox * oy) * channel(frame[by / r * 640 + bx / r], c);
+        }
+    }
+    const uint64_t area = static_cast<uint64_t>(bw * bh);
+    Pixel p = 0;
+    for (int32_t c = 0; c < 3; ++c) p |= static_cast<Pixel>((2 * sum[c] + area) / (2 * area)) << (16 - 8 * c);
+    return p;
+}
+
+TEST(SharpScale, OddSizesFollowTheDefinition) {
+    // 641x481 has no common unit for its shares (the exact division is used),
+    // 1000x750 and 3840x2160 small ones (a table of quotients), 320x240 shrinks.
+    const std::vector<Pixel> frame = test_frame();
+    for (const ScaledSize size : {ScaledSize{641, 481}, ScaledSize{1000, 750}, ScaledSize{3840, 2160}, ScaledSize{320, 240}}) {
+        const SharpScaler scaler = make_sharp_scaler(size);
+        std::vector<Pixel> out(static_cast<size_t>(size.width) * size.height);
+        sharp_scale(scaler, frame.data(), out.data());
+        const PictureArea& a = scaler.picture;
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < a.height; y += 3) {
+            for (int32_t x = y % 5; x < a.width; x += 5) {
+                const Pixel got = out[static_cast<size_t>(a.y + y) * size.width + a.x + x];
+                if (got != defined_pixel(frame, a, x, y) && ++wrong < 5) ADD_FAILURE() << size.width << " at " << x << "," << y;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << size.width << "x" << size.height;
+    }
 }
 
 TEST(AxisTaps, WeightsAddUpAndSpanAtMostTwoShowPixelsWhenEnlarging) {
