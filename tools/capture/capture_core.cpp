@@ -41,3 +41,11 @@ CapturedFrame capture_frame(int32_t k) {
     call_scene_handler(at.order, at.row);
     return CapturedFrame{k, at.order, at.row, event, quit_requested != 0};
 }
+
+int32_t show_last_frame() {
+    // The show ends at the last real record, the one before the sentinel;
+    // frame k is at absolute row floor(5k / 12).
+    const TimelineEvent& end = timeline[timeline_length - 2];
+    const int32_t end_row = end.order * capture_rows_per_order + end.row;
+    return (end_row * 12 + 4) / 5;
+}

@@ -26,3 +26,7 @@ void start_capture();
 // Draws frame k into frame_buffer. Frames must be drawn in order from 0,
 // because every scene carries its state from one frame to the next.
 CapturedFrame capture_frame(int32_t k);
+
+// The index of the show's last frame: the first drawn at the last record's
+// row (3,684).
+int32_t show_last_frame();

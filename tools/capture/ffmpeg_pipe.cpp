@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+
+#include "tools/capture/interruption.h"
 
 std::string find_ffmpeg() {
     const char* path = std::getenv("PATH");
@@ -41,8 +44,21 @@ FfmpegProcess start_ffmpeg(const std::string& program, const std::vector<std::st
     posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
+    // ffmpeg starts with the default actions for the signals this program
+    // ignores (SIGPIPE) or catches, and with none blocked.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, s);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t pid = -1;
-    const int result = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int result = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[0]);
     if (result != 0) {
@@ -59,7 +75,7 @@ bool feed_ffmpeg(const FfmpegProcess& process, const void* bytes, size_t count) 
     while (count > 0) {
         const ssize_t n = write(process.input, at, count);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR && interruption() == 0) continue;
             return false;  // EPIPE: ffmpeg stopped reading (SIGPIPE is ignored)
         }
         at += n;
@@ -75,9 +91,21 @@ bool finish_ffmpeg(FfmpegProcess& process) {
     }
     if (process.pid < 0) return false;
     int status = 0;
+    bool stopped = false;
     while (waitpid(process.pid, &status, 0) < 0) {
         if (errno != EINTR) return false;
+        // Interrupted while waiting: ffmpeg may not have had the signal (it
+        // goes to the terminal's whole group only on Ctrl-C), so pass it on.
+        if (interruption() != 0 && !stopped) {
+            kill(process.pid, SIGTERM);
+            stopped = true;
+        }
     }
     process.pid = -1;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void stop_ffmpeg(FfmpegProcess& process) {
+    if (process.pid >= 0) kill(process.pid, SIGTERM);
+    finish_ffmpeg(process);
 }

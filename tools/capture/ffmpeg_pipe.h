@@ -22,3 +22,6 @@ bool feed_ffmpeg(const FfmpegProcess& process, const void* bytes, size_t count);
 
 // Closes the pipe, waits, and returns true when ffmpeg exited with status 0.
 bool finish_ffmpeg(FfmpegProcess& process);
+
+// Stops ffmpeg (SIGTERM) and waits for it to end; its output is not kept.
+void stop_ffmpeg(FfmpegProcess& process);
