@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils ffmpeg
   libx11-dev xfonts-base
+  clang libclang-rt-14-dev
 )
 
 missing=()
