@@ -21,6 +21,12 @@ void convert_24(const Pixel* source, void* destination, int32_t count) {
 
 }  // namespace
 
+#if !QUORVEL_SIMD_X86
+void copy_blocks(void* destination, const void* source, size_t byte_count) {
+    if (byte_count > 0) std::memcpy(destination, source, byte_count);
+}
+#endif
+
 void convert_xrgb32_scalar(const Pixel* source, void* destination, int32_t count) {
     if (count > 0) std::memcpy(destination, source, static_cast<size_t>(count) * sizeof(Pixel));
 }

@@ -183,7 +183,6 @@ TEST(Converters, WholeFrameRow) {
     }
 }
 
-#if QUORVEL_SIMD_X86
 TEST(CopyBlocks, CopiesExactlyTheByteCount) {
     for (size_t count = 0; count <= 200; ++count) {
         std::vector<uint8_t> source(count), out(count + 80, 0xEE);
@@ -195,7 +194,6 @@ TEST(CopyBlocks, CopiesExactlyTheByteCount) {
         }
     }
 }
-#endif
 
 TEST(SelectConverter, ExactMatchesAndMisses) {
     struct Case { uint32_t bits, red, green, blue; PixelConverter expected; };
