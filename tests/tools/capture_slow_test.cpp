@@ -2,7 +2,6 @@
 // frames spread over every timeline event, on every instruction-set path.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -15,7 +14,6 @@
 #include "display/convert_paths.h"
 #include "display/converters.h"
 #include "raster/simd_paths.h"
-#include "raster/span_paths.h"
 #include "runtime/frame_buffer.h"
 #include "runtime/timeline.h"
 #include "tools/capture/capture_core.h"
@@ -105,26 +103,9 @@ void check_whole_show() {
 // The dispatch's own choice: the widest path this processor has.
 TEST(WholeShow, FramesMatchTheGoldenHashes) { check_whole_show(); }
 
-// The span path and the converter variants the dispatch takes when pinned.
-std::set<std::string> taken_under(SimdPath pin) {
-    std::set<std::string> taken;
-    EXPECT_EQ(simd_pin_path(simd_path_name(pin)), "");
-    taken.insert(std::string("span/") + span_active_path().name);
-    for (const PixelConverter convert : {convert_xrgb32, convert_xbgr32, convert_rgb24, convert_bgr24,
-                                         convert_rgb565, convert_bgr565, convert_rgb555, convert_bgr555}) {
-        taken.insert(converter_active_variant(convert)->name);
-    }
-    simd_unpin_path();
-    return taken;
-}
-
 // The same show with the span operations and the converters pinned to each
 // narrower path, so that every path a viewer's processor may take has drawn
-// every scene. The widest path is the unpinned run above. A pin that takes
-// nothing new (the span path and every converter variant it takes are
-// already taken by the unpinned run or a narrower pin: on x86, ssse3 differs
-// from sse2 only in the 24-bit converters, which the widest run takes too)
-// would draw the same show on the same code again and is skipped.
+// every scene. The widest path is the unpinned run above.
 class WholeShowPinned : public testing::TestWithParam<SimdPath> {};
 
 TEST_P(WholeShowPinned, FramesMatchTheGoldenHashes) {
@@ -140,18 +121,6 @@ TEST_P(WholeShowPinned, FramesMatchTheGoldenHashes) {
     if (path == widest) {
         GTEST_SKIP() << "path " << simd_path_name(path)
                      << " is the widest here: checked unpinned by WholeShow.FramesMatchTheGoldenHashes";
-    }
-    std::set<std::string> covered = taken_under(widest);
-    for (const SimdPath narrower : all_simd_paths) {
-        if (static_cast<int32_t>(narrower) >= static_cast<int32_t>(path)) break;
-        if (!simd_path_available(narrower)) continue;
-        const std::set<std::string> taken = taken_under(narrower);
-        covered.insert(taken.begin(), taken.end());
-    }
-    const std::set<std::string> taken = taken_under(path);
-    if (std::includes(covered.begin(), covered.end(), taken.begin(), taken.end())) {
-        GTEST_SKIP() << "path " << simd_path_name(path)
-                     << " takes no span path or converter that the unpinned run or a narrower pin does not";
     }
     ASSERT_EQ(simd_pin_path(simd_path_name(path)), "");
     check_whole_show();
