@@ -1,8 +1,9 @@
 # Two entry points, both safe to repeat:
 #   make run   installs what is missing, builds, and runs the intro
 #   make test  installs what is missing, builds, and runs every test suite
-#              (release build, AddressSanitizer+UBSan build, ThreadSanitizer build)
-#              after the static checks (format, clang-tidy, the guide's names)
+#              (release build, clang AddressSanitizer+UBSan build, ThreadSanitizer
+#              build, portable build without SIMD) after the static checks
+#              (format, clang-tidy, the guide's names)
 #   make package  build/quorvel_<version>_<arch>.deb
 #   make install  cmake --install into $(DESTDIR)$(PREFIX)
 #   make format  rewrites the C++ sources in the house style (.clang-format)
@@ -11,8 +12,8 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test test-release test-asan test-tsan bench clean install package \
-	format format-check lint doc-check test-static
+.PHONY: all deps build run test test-release test-asan test-tsan test-portable bench clean \
+	install package format format-check lint doc-check test-static
 
 all: build
 
@@ -26,15 +27,17 @@ build: deps
 run: build
 	./build/quorvel
 
-test: test-static test-release test-asan test-tsan
+test: test-static test-release test-asan test-tsan test-portable
 
 test-release: build
 	cd build && ctest --output-on-failure -j 1
 
+# Built with clang, so that both compilers build everything and run the unit suites.
 test-asan: deps
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_SANITIZE=address -DQUORVEL_BENCH=OFF $(CMAKE_FLAGS)
-	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -L unit
+	cmake -S . -B build-asan-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_SANITIZE=address -DQUORVEL_BENCH=OFF \
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
+	cmake --build build-asan-clang -j $(JOBS)
+	cd build-asan-clang && ctest --output-on-failure -L unit
 
 test-tsan: deps
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_SANITIZE=thread -DQUORVEL_BENCH=OFF $(CMAKE_FLAGS)
@@ -65,8 +68,14 @@ lint: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 	tools/lint.sh build $(JOBS)
 
+# No SIMD at all, as on a processor without a SIMD path: the unit suites only.
+test-portable: deps
+	cmake -S . -B build-portable -DCMAKE_BUILD_TYPE=Release -DQUORVEL_SIMD=OFF -DQUORVEL_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build build-portable -j $(JOBS) --target quorvel_unit_suites
+	cd build-portable && ctest --output-on-failure -L unit
+
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-asan-clang build-tsan build-portable

@@ -21,4 +21,6 @@ void convert_bgr565(const Pixel* source, void* destination, int32_t count);
 void convert_rgb555(const Pixel* source, void* destination, int32_t count);
 void convert_bgr555(const Pixel* source, void* destination, int32_t count);
 
+// The copy under convert_xrgb32: SSE2 blocks where x86 SIMD is compiled, a
+// plain copy elsewhere.
 void copy_blocks(void* destination, const void* source, size_t byte_count);

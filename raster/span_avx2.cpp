@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "raster/simd_target.h"
 #include "raster/span_paths.h"
 
 // Everything defined from here on may use AVX2; it all has internal linkage,
 // so none of it can stand in for a narrower path's code.
-#pragma GCC push_options
-#pragma GCC target("avx2")
+QUORVEL_TARGET_BEGIN("avx2")
 
 namespace {
 
@@ -57,7 +57,7 @@ inline Vec keep_inked(Vec source, Vec blended, Vec destination) {
 
 }  // namespace
 
-#pragma GCC pop_options
+QUORVEL_TARGET_END
 
 const SpanPath span_path_avx2 = {"avx2", blend, blend_inked, add_weighted,
                                  subtract_weighted, darken, add};

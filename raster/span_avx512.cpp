@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
+#include "raster/simd_target.h"
 #include "raster/span_paths.h"
 
 // Everything defined from here on may use AVX-512; it all has internal
 // linkage, so none of it can stand in for a narrower path's code.
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw")
+QUORVEL_TARGET_BEGIN("avx512f,avx512bw")
 
 namespace {
 
@@ -48,7 +48,7 @@ inline Vec keep_inked(Vec source, Vec blended, Vec destination) {
 
 }  // namespace
 
-#pragma GCC pop_options
+QUORVEL_TARGET_END
 
 const SpanPath span_path_avx512 = {"avx512bw", blend, blend_inked, add_weighted,
                                    subtract_weighted, darken, add};

@@ -1,26 +1,50 @@
-// The public span operations: each forwards to the widest supported path,
-// chosen once on first use.
+// The public span operations: each forwards to the widest path the
+// processor supports and the pinned ceiling allows (see raster/simd_paths.h).
 #include <cstdint>
 
+#include "raster/simd_paths.h"
 #include "raster/span.h"
 #include "raster/span_paths.h"
 
 namespace {
 
 // Narrowest first, so the last supported entry is the fastest.
-const SpanPath* const compiled_paths[] = {&span_path_scalar, &span_path_sse2, &span_path_avx2,
-                                           &span_path_avx512};
+const SpanPath* const compiled_paths[] = {
+    &span_path_scalar,
+#if QUORVEL_SIMD_X86
+    &span_path_sse2,
+    &span_path_avx2,
+    &span_path_avx512,
+#endif
+};
 constexpr int32_t compiled_count = sizeof(compiled_paths) / sizeof(compiled_paths[0]);
+
+SimdPath path_kind(const SpanPath& path) {
+    SimdPath kind = SimdPath::scalar;
+    simd_path_named(path.name, &kind);
+    return kind;
+}
 
 struct PathList {
     const SpanPath* paths[compiled_count];
     int32_t count;
+    // The path to take under each ceiling.
+    const SpanPath* active[simd_path_total];
 };
 
 PathList find_supported() {
     PathList list{};
     for (const SpanPath* path : compiled_paths) {
         if (span_path_supported(*path)) list.paths[list.count++] = path;
+    }
+    for (const SimdPath ceiling : all_simd_paths) {
+        const SpanPath* active = &span_path_scalar;
+        for (int32_t i = 0; i < list.count; ++i) {
+            if (static_cast<int32_t>(path_kind(*list.paths[i])) <= static_cast<int32_t>(ceiling)) {
+                active = list.paths[i];
+            }
+        }
+        list.active[static_cast<int32_t>(ceiling)] = active;
     }
     return list;
 }
@@ -47,11 +71,8 @@ const SpanPath& path_for(const Pixel* destination, const Pixel* source, int32_t 
 }  // namespace
 
 bool span_path_supported(const SpanPath& path) {
-    if (&path == &span_path_scalar || &path == &span_path_sse2) return true;
-    __builtin_cpu_init();
-    if (&path == &span_path_avx2) return __builtin_cpu_supports("avx2");
-    if (&path == &span_path_avx512) {
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    for (const SpanPath* compiled : compiled_paths) {
+        if (compiled == &path) return simd_path_available(path_kind(path));
     }
     return false;
 }
@@ -61,8 +82,7 @@ int32_t span_path_count() { return supported().count; }
 const SpanPath& span_path_at(int32_t index) { return *supported().paths[index]; }
 
 const SpanPath& span_active_path() {
-    static const SpanPath* const active = supported().paths[supported().count - 1];
-    return *active;
+    return *supported().active[static_cast<int32_t>(simd_path_ceiling())];
 }
 
 // A count of 0 or less is an empty span: nothing is read or written.

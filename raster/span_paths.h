@@ -1,7 +1,8 @@
 #pragma once
 // The instruction-set paths that carry the span operations. Every path gives
 // the same bytes; the public operations in span.h use the widest one this
-// processor supports, picked once. Tests and benchmarks walk the whole list.
+// processor supports (or the pinned one, see raster/simd_paths.h). Tests and
+// benchmarks walk the whole list. A path's name is its simd_path_name.
 #include <cstdint>
 
 #include "raster/pixel.h"
@@ -21,7 +22,8 @@ struct SpanPath {
     SpanBinary add;
 };
 
-// One table per compiled path. The wider ones may only be called when
+// One table per path. Only the scalar one exists in every build; the others
+// exist where their instruction set is compiled, and may only be called when
 // span_path_supported says the processor has the instructions.
 extern const SpanPath span_path_scalar;
 extern const SpanPath span_path_sse2;
@@ -30,7 +32,8 @@ extern const SpanPath span_path_avx512;
 
 bool span_path_supported(const SpanPath& path);
 
-// The supported paths, narrowest first; the last one is the active one.
+// The supported paths, narrowest first; unless the dispatch is pinned, the
+// last one is the active one.
 int32_t span_path_count();
 const SpanPath& span_path_at(int32_t index);
 const SpanPath& span_active_path();

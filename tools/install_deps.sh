@@ -14,6 +14,7 @@ packages=(
   clang-format clang-tidy
   libpulse-dev
   pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
+  clang libclang-rt-14-dev
 )
 
 missing=()

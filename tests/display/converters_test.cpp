@@ -9,6 +9,7 @@
 
 #include "display/convert_paths.h"
 #include "display/converters.h"
+#include "tests/support/guarded_pages.h"
 
 namespace {
 
@@ -127,6 +128,45 @@ TEST(Converters, EveryVariantMatchesTheTable) {
         ASSERT_EQ(variant.bytes_per_pixel, layout->bytes) << name;
         check_rows(*layout, variant.convert, variant.name);
     }
+}
+
+// Every variant, every row length 0..70: the row's source and its destination
+// each end against an unreadable page (and, in a second pass, start right
+// after one), so a block that reads or writes one byte outside the row stops
+// the test with SIGSEGV.
+TEST(Converters, RowEdgesAgainstUnreadablePagesThroughEveryVariant) {
+    GuardedPages source_pages = map_guarded_pages(4096);
+    GuardedPages out_pages = map_guarded_pages(4096);
+    ASSERT_NE(source_pages.begin, nullptr);
+    ASSERT_NE(out_pages.begin, nullptr);
+    std::mt19937 random(1999);
+    for (int32_t v = 0; v < converter_variant_count(); ++v) {
+        const ConverterVariant& variant = converter_variant_at(v);
+        const Layout* layout = nullptr;
+        for (const Layout& l : layouts) {
+            if (std::string(variant.name).rfind(std::string("convert_") + l.name + "/", 0) == 0) layout = &l;
+        }
+        ASSERT_NE(layout, nullptr) << variant.name;
+        for (int32_t count = 0; count <= 70; ++count) {
+            const size_t out_bytes = static_cast<size_t>(count) * layout->bytes;
+            for (const bool at_end : {true, false}) {
+                Pixel* source = reinterpret_cast<Pixel*>(at_end ? source_pages.end : source_pages.begin);
+                uint8_t* out = at_end ? out_pages.end - out_bytes : out_pages.begin;
+                if (at_end) source -= count;
+                std::vector<uint8_t> expected;
+                for (int32_t i = 0; i < count; ++i) {
+                    source[i] = random();
+                    const std::vector<uint8_t> one = reference(*layout, source[i]);
+                    for (const uint8_t byte : one) expected.push_back(byte);
+                }
+                variant.convert(source, out, count);
+                ASSERT_EQ(std::vector<uint8_t>(out, out + out_bytes), expected)
+                    << variant.name << " count " << count << (at_end ? " at the end" : " at the start");
+            }
+        }
+    }
+    unmap_guarded_pages(source_pages);
+    unmap_guarded_pages(out_pages);
 }
 
 TEST(Converters, WholeFrameRow) {

@@ -129,7 +129,6 @@ TEST(TimerService, KillReturnsOnlyWhenTheCallbackIsNotRunning) {
     EXPECT_EQ(slow_calls.load(), after_kill);  // nothing fires after the kill
 }
 
-std::atomic<uint32_t> self_id{0};
 std::atomic<int> self_calls{0};
 
 void self_killing_tick(uint32_t id, uint32_t, uintptr_t, uintptr_t, uintptr_t) {

@@ -1,14 +1,17 @@
 // Every path of every span operation against the closed per-channel formulas:
 // every (d, s, w) byte triple under both the colour rule and the top-byte
-// rule, and whole spans of every short length with guard pixels around them.
+// rule, whole spans of every short length with guard pixels around them, and
+// spans whose ends touch unreadable pages.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "raster/span_paths.h"
 #include "tests/raster/span_ops.h"
+#include "tests/support/guarded_pages.h"
 
 namespace {
 
@@ -40,17 +43,30 @@ Pixel expected_pixel(Op op, Pixel d, Pixel s, int32_t weight) {
     return out;
 }
 
-Pixel replicate(uint32_t byte) { return byte * 0x01010101u; }
+// Channel c of pixel i holds the (d, s) pair number pair_of(c, i): a
+// different bijection of 0..65,535 for each channel, so every channel sees
+// every pair while the four channels of one pixel hold unrelated values, and
+// a kernel that lets one channel leak into another cannot pass.
+uint32_t pair_of(int c, uint32_t i) {
+    constexpr uint32_t multipliers[4] = {1, 40503, 9973, 52541};  // odd: bijections mod 65,536
+    constexpr uint32_t offsets[4] = {0, 12345, 777, 60000};
+    return (i * multipliers[c] + offsets[c]) & 0xFFFF;
+}
 
-// One span per weight holds every (d, s) pair, each pair in all four bytes of
-// its pixel: the three colour bytes check the colour rule and the top byte
-// the top-byte rule for the same triple. The expected span is built once from
-// the formulas and compared with each path's result.
+// One span per weight holds every (d, s) pair in every channel: the three
+// colour bytes check the colour rule and the top byte the top-byte rule for
+// every triple. The expected span is built once from the formulas and
+// compared with each path's result.
 TEST(SpanExhaustive, EveryByteTripleThroughEveryPath) {
     std::vector<Pixel> destination(65536), source(65536), expected(65536), result(65536);
     for (uint32_t i = 0; i < 65536; ++i) {
-        destination[i] = replicate(i >> 8);
-        source[i] = replicate(i & 0xFF);
+        destination[i] = 0;
+        source[i] = 0;
+        for (int c = 0; c < 4; ++c) {
+            const uint32_t pair = pair_of(c, i);
+            destination[i] |= (pair >> 8) << (8 * c);
+            source[i] |= (pair & 0xFF) << (8 * c);
+        }
     }
     for (const Op op : all_ops) {
         const bool weighted = op != Op::add;
@@ -66,8 +82,8 @@ TEST(SpanExhaustive, EveryByteTripleThroughEveryPath) {
                 if (result != expected) {
                     for (uint32_t i = 0; i < 65536; ++i) {
                         ASSERT_EQ(result[i], expected[i])
-                            << path.name << " " << op_name(op) << " w " << w << " d "
-                            << (i >> 8) << " s " << (i & 0xFF);
+                            << path.name << " " << op_name(op) << " w " << w << std::hex
+                            << " d " << destination[i] << " s " << source[i];
                     }
                 }
             }
@@ -109,15 +125,68 @@ TEST(SpanExhaustive, ShortSpansWithGuardsThroughEveryPath) {
     }
 }
 
+// Every tail length of every path with the span's last pixel against an
+// unreadable page, in the destination and the source alike, and with its
+// first pixel right after one: a block load or store that reaches one byte
+// past either end of the span stops the test with SIGSEGV.
+TEST(SpanExhaustive, SpanEndsAgainstUnreadablePagesThroughEveryPath) {
+    GuardedPages destination_pages = map_guarded_pages(4096);
+    GuardedPages source_pages = map_guarded_pages(4096);
+    ASSERT_NE(destination_pages.begin, nullptr);
+    ASSERT_NE(source_pages.begin, nullptr);
+    std::mt19937 random(11);
+    for (int32_t p = 0; p < span_path_count(); ++p) {
+        const SpanPath& path = span_path_at(p);
+        for (const Op op : all_ops) {
+            for (int32_t count = 1; count <= 67; ++count) {
+                for (const bool at_end : {true, false}) {
+                    Pixel* d = reinterpret_cast<Pixel*>(at_end ? destination_pages.end : destination_pages.begin);
+                    Pixel* s = reinterpret_cast<Pixel*>(at_end ? source_pages.end : source_pages.begin);
+                    if (at_end) {
+                        d -= count;
+                        s -= count;
+                    }
+                    std::vector<Pixel> expected(count);
+                    const int32_t weight = static_cast<int32_t>(random());
+                    for (int32_t i = 0; i < count; ++i) {
+                        d[i] = random();
+                        s[i] = random();
+                        if (random() & 1) s[i] &= 0x00FFFFFF;
+                        expected[i] = expected_pixel(op, d[i], s[i], weight);
+                    }
+                    run_path(path, op, d, s, count, weight);
+                    for (int32_t i = 0; i < count; ++i) {
+                        ASSERT_EQ(d[i], expected[i]) << path.name << " " << op_name(op) << " count "
+                                                     << count << (at_end ? " at the end" : " at the start")
+                                                     << " pixel " << i;
+                    }
+                }
+            }
+        }
+    }
+    unmap_guarded_pages(destination_pages);
+    unmap_guarded_pages(source_pages);
+}
+
+// The list holds exactly the paths this build compiled and this processor
+// runs, narrowest first, and the dispatch takes the last one.
 TEST(SpanExhaustive, EveryPathThisProcessorHasIsListed) {
-    ASSERT_GE(span_path_count(), 2);
-    EXPECT_STREQ(span_path_at(0).name, "scalar");
-    EXPECT_STREQ(span_path_at(1).name, "sse2");
-    EXPECT_EQ(&span_active_path(), &span_path_at(span_path_count() - 1));
+    std::vector<std::string> expected = {"scalar"};
+#if QUORVEL_SIMD_X86
     __builtin_cpu_init();
-    const bool avx2 = __builtin_cpu_supports("avx2");
-    const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    EXPECT_EQ(span_path_count(), 2 + (avx2 ? 1 : 0) + (avx512 ? 1 : 0));
+    expected.push_back("sse2");
+    if (__builtin_cpu_supports("avx2")) expected.push_back("avx2");
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
+        expected.push_back("avx512bw");
+    }
+#endif
+#if QUORVEL_SIMD_NEON
+    expected.push_back("neon");
+#endif
+    std::vector<std::string> listed;
+    for (int32_t p = 0; p < span_path_count(); ++p) listed.push_back(span_path_at(p).name);
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(&span_active_path(), &span_path_at(span_path_count() - 1));
 }
 
 }  // namespace

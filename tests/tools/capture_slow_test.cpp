@@ -1,14 +1,19 @@
 // The whole show captured frame by frame, checked against the golden hashes of
-// frames spread over every timeline event.
+// frames spread over every timeline event, on every instruction-set path.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "display/convert_paths.h"
+#include "display/converters.h"
+#include "raster/simd_paths.h"
 #include "runtime/frame_buffer.h"
 #include "runtime/timeline.h"
 #include "tools/capture/capture_core.h"
@@ -35,7 +40,34 @@ std::map<int32_t, std::string> read_golden() {
     return golden;
 }
 
-TEST(WholeShow, FramesMatchTheGoldenHashes) {
+// Each checked frame also goes through every public converter, which must
+// give the bytes of that converter's one-pixel-at-a-time variant.
+void check_converters(int32_t k) {
+    static std::vector<uint8_t> out(frame_pixels * 4), reference(frame_pixels * 4);
+    for (const PixelConverter convert : {convert_xrgb32, convert_xbgr32, convert_rgb24, convert_bgr24,
+                                         convert_rgb565, convert_bgr565, convert_rgb555, convert_bgr555}) {
+        const ConverterVariant* active = converter_active_variant(convert);
+        ASSERT_NE(active, nullptr);
+        const std::string name = active->name;
+        const std::string scalar_name = name.substr(0, name.find('/')) + "/scalar";
+        const ConverterVariant* scalar = nullptr;
+        for (int32_t v = 0; v < converter_variant_count(); ++v) {
+            if (scalar_name == converter_variant_at(v).name) scalar = &converter_variant_at(v);
+        }
+        ASSERT_NE(scalar, nullptr) << scalar_name;
+        for (int32_t y = 0; y < frame_height; ++y) {
+            const size_t row = static_cast<size_t>(y) * frame_width * active->bytes_per_pixel;
+            convert(frame_buffer + y * frame_width, out.data() + row, frame_width);
+            scalar->convert(frame_buffer + y * frame_width, reference.data() + row, frame_width);
+        }
+        const size_t bytes = static_cast<size_t>(frame_pixels) * active->bytes_per_pixel;
+        ASSERT_EQ(0, std::memcmp(out.data(), reference.data(), bytes)) << name << " frame " << k;
+    }
+}
+
+// Draws the whole show with the dispatch as it stands and checks every golden
+// frame.
+void check_whole_show() {
     const std::map<int32_t, std::string> golden = read_golden();
     ASSERT_FALSE(golden.empty());
     std::set<int32_t> golden_events;
@@ -56,6 +88,7 @@ TEST(WholeShow, FramesMatchTheGoldenHashes) {
         const auto expected = golden.find(k);
         if (expected != golden.end()) {
             EXPECT_EQ(hash_line(frame, frame_hash(frame_buffer)), expected->second);
+            check_converters(k);
             ++checked;
         }
         if (frame.last) break;
@@ -66,5 +99,37 @@ TEST(WholeShow, FramesMatchTheGoldenHashes) {
     EXPECT_EQ(checked, static_cast<int32_t>(golden.size()));
     EXPECT_EQ(events.size(), static_cast<size_t>(timeline_length - 1));  // every record but the sentinel
 }
+
+// The dispatch's own choice: the widest path this processor has.
+TEST(WholeShow, FramesMatchTheGoldenHashes) { check_whole_show(); }
+
+// The same show with the span operations and the converters pinned to each
+// narrower path, so that every path a viewer's processor may take has drawn
+// every scene. The widest path is the unpinned run above.
+class WholeShowPinned : public testing::TestWithParam<SimdPath> {};
+
+TEST_P(WholeShowPinned, FramesMatchTheGoldenHashes) {
+    const SimdPath path = GetParam();
+    if (!simd_path_available(path)) {
+        GTEST_SKIP() << "path " << simd_path_name(path)
+                     << " not checked: this build or this processor does not have it";
+    }
+    SimdPath widest = SimdPath::scalar;
+    for (const SimdPath p : all_simd_paths) {
+        if (simd_path_available(p)) widest = p;
+    }
+    if (path == widest) {
+        GTEST_SKIP() << "path " << simd_path_name(path)
+                     << " is the widest here: checked unpinned by WholeShow.FramesMatchTheGoldenHashes";
+    }
+    ASSERT_EQ(simd_pin_path(simd_path_name(path)), "");
+    check_whole_show();
+    simd_unpin_path();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, WholeShowPinned, testing::ValuesIn(all_simd_paths),
+                         [](const testing::TestParamInfo<SimdPath>& info) {
+                             return std::string(simd_path_name(info.param));
+                         });
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include <emmintrin.h>
 
 #include "display/convert_pixel.h"
-#include "display/converters.h"
+#include "display/convert_paths.h"
 
 namespace {
 
@@ -33,12 +33,12 @@ void convert_555(const Pixel* source, void* destination, int32_t count, __m128i 
 
 }  // namespace
 
-void convert_rgb555(const Pixel* source, void* destination, int32_t count) {
+void convert_rgb555_sse2(const Pixel* source, void* destination, int32_t count) {
     // Words 8, 0x2000: blue times 8 stays low, red times 0x2000 goes high.
     convert_555(source, destination, count, _mm_set1_epi32(0x20000008), pack_rgb555);
 }
 
-void convert_bgr555(const Pixel* source, void* destination, int32_t count) {
+void convert_bgr555_sse2(const Pixel* source, void* destination, int32_t count) {
     // Words 0x2000, 8: the same path with blue high and red low.
     convert_555(source, destination, count, _mm_set1_epi32(0x00082000), pack_bgr555);
 }

@@ -3,11 +3,11 @@
 
 #include "display/convert_pixel.h"
 #include "display/convert_swap.h"
-#include "display/converters.h"
+#include "display/convert_paths.h"
 
 // Four pixels per step in 128-bit registers, then the count mod 4 one at a
 // time; both give the same 32-bit value per pixel.
-void convert_xbgr32(const Pixel* source, void* destination, int32_t count) {
+void convert_xbgr32_sse2(const Pixel* source, void* destination, int32_t count) {
     uint8_t* out = static_cast<uint8_t*>(destination);
     int32_t i = 0;
     for (; count - i >= 4; i += 4) {

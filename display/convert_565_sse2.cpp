@@ -2,7 +2,7 @@
 #include <emmintrin.h>
 
 #include "display/convert_pixel.h"
-#include "display/converters.h"
+#include "display/convert_paths.h"
 
 namespace {
 
@@ -43,12 +43,12 @@ void convert_565(const Pixel* source, void* destination, int32_t count, __m128i 
 
 }  // namespace
 
-void convert_rgb565(const Pixel* source, void* destination, int32_t count) {
+void convert_rgb565_sse2(const Pixel* source, void* destination, int32_t count) {
     // Words 1, 0x800: blue stays low, red goes high.
     convert_565(source, destination, count, _mm_set1_epi32(0x08000001), pack_rgb565);
 }
 
-void convert_bgr565(const Pixel* source, void* destination, int32_t count) {
+void convert_bgr565_sse2(const Pixel* source, void* destination, int32_t count) {
     // Words 0x800, 1: blue goes high, red stays low.
     convert_565(source, destination, count, _mm_set1_epi32(0x00010800), pack_bgr565);
 }

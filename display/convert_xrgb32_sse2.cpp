@@ -1,8 +1,10 @@
-// The copy under convert_xrgb32: whole 64-byte blocks, then single bytes.
+// 32-bit displays in the frame's own layout: a straight copy, top byte
+// included, in whole 64-byte blocks, then single bytes.
 #include <emmintrin.h>
 
 #include <cstdint>
 
+#include "display/convert_paths.h"
 #include "display/converters.h"
 
 void copy_blocks(void* destination, const void* source, size_t byte_count) {
@@ -21,4 +23,9 @@ void copy_blocks(void* destination, const void* source, size_t byte_count) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48), d);
     }
     for (; byte_count > 0; --byte_count) *out++ = *in++;
+}
+
+void convert_xrgb32_sse2(const Pixel* source, void* destination, int32_t count) {
+    if (count <= 0) return;
+    copy_blocks(destination, source, static_cast<size_t>(count) * sizeof(Pixel));
 }
