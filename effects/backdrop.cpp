@@ -51,19 +51,24 @@ int32_t advance_scroll(int32_t offset, int32_t step) {
 
 }  // namespace
 
+int32_t ring_offset(int32_t offset) {
+    const int32_t column = offset % cloud_width;
+    return column < 0 ? column + cloud_width : column;
+}
+
 void draw_backdrop(Pixel* frame, Pixel band_colour) {
     fill_rows(frame, 0, band_rows, band_colour);
     fill_rows(frame, top_divider, 1, 0x00000000u);
     fill_rows(frame, bottom_divider, 1, 0x00000000u);
     fill_rows(frame, bottom_band, band_rows, band_colour);
 
-    const int32_t a = cloud_scroll_a;
+    const int32_t a = ring_offset(cloud_scroll_a);
     for (int32_t k = 0; k < cloud_height; ++k) {
         copy_ring_row(frame + (cloud_top + k) * frame_width, bright_clouds + k * cloud_width, a);
     }
     cloud_scroll_a = advance_scroll(a, 2);
 
-    const int32_t b = cloud_scroll_b;
+    const int32_t b = ring_offset(cloud_scroll_b);
     for (int32_t k = 0; k < cloud_height; ++k) {
         add_ring_row(frame + (cloud_top + k) * frame_width, dark_clouds + k * cloud_width, b);
     }

@@ -18,4 +18,7 @@ extern int32_t cloud_scroll_b;
 // program through fatal_error("cannot lock resources!").
 void prepare_picture();
 void draw_backdrop(Pixel* frame, Pixel band_colour);
+// A scroll offset as a ring column 0..1279: offsets already in the ring are
+// kept, any other value (negative, or past the ring) is taken modulo 1280.
+int32_t ring_offset(int32_t offset);
 void draw_logo(Pixel* target, int32_t weight);

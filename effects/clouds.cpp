@@ -17,19 +17,38 @@ int32_t displaced(int32_t a, int32_t half, int32_t neighbours) {
     return cloud_rand() % a - half + neighbours;
 }
 
+// Sizes the generator can work on: at least one cell each way, every cell
+// index and the displacement range ((x2 + y2 - x1 - y1) · 256) within 32 bits.
+bool usable_size(int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0) return false;
+    if (static_cast<int64_t>(width) * height > INT32_MAX) return false;
+    return (static_cast<int64_t>(width) + height) * 256 <= INT32_MAX;
+}
+
 }  // namespace
 
 void cloud_init(int32_t* cells, int32_t width, int32_t height) {
-    // The product is formed in 64 bits so that huge sizes cannot wrap into a
-    // small positive count.
-    const int64_t count = static_cast<int64_t>(width) * height;
-    for (int64_t i = 0; i < count; ++i) cells[i] = 0;
+    // A grid the generator cannot use (an empty or negative side, or one too
+    // large for its arithmetic) is refused: nothing is cleared and the empty
+    // grid makes generation a no-op, instead of dividing by zero and writing
+    // before the storage.
+    if (!usable_size(width, height)) {
+        cloud_grid = CloudGrid{nullptr, 0, 0};
+        return;
+    }
+    const int32_t count = width * height;
+    for (int32_t i = 0; i < count; ++i) cells[i] = 0;
     cloud_grid = CloudGrid{cells, width, height};
 }
 
 void cloud_subdivide(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     const int32_t w = cloud_grid.width;
     const int32_t span = w + cloud_grid.height;
+    // Only rectangles of the recorded grid, corners in order.
+    if (cloud_grid.cells == nullptr || x1 < 0 || y1 < 0 || x1 > x2 || y1 > y2 || x2 >= w ||
+        y2 >= cloud_grid.height) {
+        return;
+    }
     // The bottom-right quadrant continues in this loop instead of a call, which
     // keeps the nesting at 12 levels for the full ring.
     while (x2 - x1 >= 2 || y2 - y1 >= 2) {
@@ -68,6 +87,7 @@ void cloud_subdivide(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 void cloud_generate() {
     const int32_t w = cloud_grid.width;
     const int32_t h = cloud_grid.height;
+    if (cloud_grid.cells == nullptr) return;  // refused or never set
     cell(0, 0) = 128;
     cell(w - 1, 0) = 128;
     cell(0, h - 1) = 128;

@@ -21,7 +21,8 @@ using SpanOp = void (*)(Pixel*, const Pixel*, int32_t, int32_t);
 
 // Frame column x shows ring column (x + offset) mod 1280; the wrap splits a
 // row into at most two spans instead of taking a modulo per pixel.
-void draw_ring(SpanOp op, const Pixel* ring, int32_t offset, int32_t weight) {
+void draw_ring(SpanOp op, const Pixel* ring, int32_t scroll, int32_t weight) {
+    const int32_t offset = ring_offset(scroll);
     for (int32_t k = 0; k < cloud_height; ++k) {
         Pixel* destination = frame_buffer + (band_top + k) * frame_width;
         const Pixel* source = ring + k * cloud_width;
@@ -62,8 +63,8 @@ void scene_clouds(int32_t, int32_t, int32_t, int32_t) {
         span_blend(frame_buffer + bottom_divider * frame_width, black_row, frame_width, scene_counter);
         draw_ring(span_blend, bright_clouds, cloud_scroll_a, scene_counter);
     }
-    cloud_scroll_a = advance_scroll(cloud_scroll_a, bright_step);
+    cloud_scroll_a = advance_scroll(ring_offset(cloud_scroll_a), bright_step);
     if (visible) draw_ring(span_add_weighted, dark_clouds, cloud_scroll_b, scene_counter);
-    cloud_scroll_b = advance_scroll(cloud_scroll_b, dark_step);
+    cloud_scroll_b = advance_scroll(ring_offset(cloud_scroll_b), dark_step);
     scene_counter = std::min(scene_counter + 6, 255);
 }

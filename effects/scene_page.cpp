@@ -1,3 +1,5 @@
+#include <cstdint>
+
 #include "effects/backdrop.h"
 #include "effects/scenes.h"
 #include "effects/sphere.h"
@@ -41,5 +43,8 @@ void scene_page(int32_t, int32_t flags, int32_t, int32_t row) {
             draw_text_out(frame_buffer, page.text, text_x, y, scene_counter);
         }
     }
-    scene_counter += 1;
+    // The clock has no upper limit in use (2^31 frames are over three years
+    // at 20 frames a second), but it must not wrap to a negative count, which
+    // would bring a faded page back or blank a typed one: it stops at the top.
+    if (scene_counter < INT32_MAX) scene_counter += 1;
 }

@@ -2,7 +2,10 @@
 // The walk of one anti-aliased line: which pixels it covers, with what
 // coverage and in what order. draw_aa_line hands every step to plot_coverage;
 // the walk is kept apart so that the plot order itself can be inspected.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "raster/fixed.h"
 
@@ -55,11 +58,58 @@ void walk_along(Fixed major0, Fixed minor0, Fixed major1, Fixed minor1,
 
 }  // namespace aa_line_detail
 
+namespace aa_line_detail {
+
+// The walk steps in 32-bit 16.16 sums, so it can follow a line only while both
+// spans fit in 32 bits (endpoints less than 32,768 pixels apart). A longer line
+// would wrap its deltas and be drawn somewhere else entirely; instead it is cut
+// to the part inside a box around the frame, whose spans do fit, and that part
+// is walked. Lines that miss the box draw nothing.
+constexpr double clip_margin = 1024.0 * 65536.0;
+constexpr double clip_left = -clip_margin;
+constexpr double clip_top = -clip_margin;
+constexpr double clip_right = 640.0 * 65536.0 + clip_margin;
+constexpr double clip_bottom = 480.0 * 65536.0 + clip_margin;
+
+// Liang-Barsky: narrows [t0, t1] to where p0 + t·d lies inside the box.
+inline bool clip_range(double p0, double d, double low, double high, double& t0, double& t1) {
+    if (d == 0.0) return p0 >= low && p0 <= high;
+    double ta = (low - p0) / d;
+    double tb = (high - p0) / d;
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    return t0 <= t1;
+}
+
+// Cuts a line whose deltas overflow to the box; false when nothing is left.
+inline bool clip_long_line(Fixed& x0, Fixed& y0, Fixed& x1, Fixed& y1) {
+    const double ax = x0, ay = y0;
+    const double dx = static_cast<double>(x1) - ax;
+    const double dy = static_cast<double>(y1) - ay;
+    double t0 = 0.0, t1 = 1.0;
+    if (!clip_range(ax, dx, clip_left, clip_right, t0, t1)) return false;
+    if (!clip_range(ay, dy, clip_top, clip_bottom, t0, t1)) return false;
+    x0 = static_cast<Fixed>(std::lround(ax + t0 * dx));
+    y0 = static_cast<Fixed>(std::lround(ay + t0 * dy));
+    x1 = static_cast<Fixed>(std::lround(ax + t1 * dx));
+    y1 = static_cast<Fixed>(std::lround(ay + t1 * dy));
+    return true;
+}
+
+inline bool fits_32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+
+}  // namespace aa_line_detail
+
 // Calls plot(x, y, coverage) for every pixel of the line in drawing order.
 // A line with equal x or equal y at both ends covers nothing.
 template <typename Plot>
 void walk_aa_line(Fixed x0, Fixed y0, Fixed x1, Fixed y1, Plot&& plot) {
     using namespace aa_line_detail;
+    if (static_cast<int64_t>(x1) == x0 || static_cast<int64_t>(y1) == y0) return;
+    if (!fits_32(static_cast<int64_t>(x1) - x0) || !fits_32(static_cast<int64_t>(y1) - y0)) {
+        if (!clip_long_line(x0, y0, x1, y1)) return;
+    }
     const Fixed dx = wrap_sub(x1, x0);
     const Fixed dy = wrap_sub(y1, y0);
     if (dx == 0 || dy == 0) return;

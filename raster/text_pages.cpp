@@ -17,18 +17,18 @@ const TextPage text_pages[text_page_count] = {
      "by the harbour of\n"
      "Vellmo, Lake Orrin",
      9},
-    {"there will be places\n"
-     "for 400 computers, a\n"
-     "big screen and a loud\n"
-     "sound system, a quiet\n"
+    {"there is room for 400\n"
+     "computers, a big screen\n"
+     "with a loud sound\n"
+     "system, a quiet\n"
      "sleeping room and hot\n"
      "showers for all of you\n"
-     "who still need them",
+     "who still need them.",
      9},
-    {"power for everyone:\n"
-     "230 volts at every seat.\n"
-     "leave your fridge and\n"
-     "your sauna at home!",
+    {"power for all:\n"
+     "a socket at each seat,\n"
+     "but please, leave all your\n"
+     "saunas at home!",
      7},
     {"48 hours of non-stop\n"
      "partying, day and night\n"
@@ -39,21 +39,21 @@ const TextPage text_pages[text_page_count] = {
      8},
     {"competitions: pc demo,\n"
      "64k intro, 4k intro,\n"
-     "oldskool demo, music,\n"
-     "tracked and streamed,\n"
-     "graphics, wild demo\n"
-     "and fast coding",
+     "c64 demos, graphics, wild\n"
+     "demo, tracked music,\n"
+     "mp3 music,\n"
+     "fast coding!",
      8},
-    {"workshops for newbies:\n"
-     "coding, pixeling and\n"
-     "tracking from scratch",
+    {"we run our workshops\n"
+     "for new sceners: learn\n"
+     "code, 2d art and music",
      7},
-    {"contact and news:\n"
-     " www.example.org/quorvel\n"
+    {"contact us:\n"
+     " www.vellmo.example.org/\n"
      " quorvel@example.com",
      7},
-    {"invitation by:\n"
-     "  code: Nyxel\n"
-     "  gfx and music: Tarnwick\n",
+    {"code, gfx and music:\n"
+     "  Nyxel and\n"
+     "  Tarnwick.\n",
      7},
 };

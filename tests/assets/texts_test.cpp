@@ -1,13 +1,19 @@
 // The eight pages of the invitation against what the text code needs of them:
 // only characters of the font, every line inside the frame with its shadow,
-// and the documented line counts and positions.
+// the documented line counts and positions, the byte counts and longest lines
+// that set each page's schedule and reach, and that schedule against the
+// frames the timeline gives each page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "effects/scenes.h"
 #include "raster/font.h"
+#include "runtime/timeline.h"
+#include "tools/capture/show_clock.h"
 
 namespace {
 
@@ -34,6 +40,7 @@ std::vector<std::string> lines_of(const char* text) {
     return lines;
 }
 
+// Pixels of a line as drawn: the sum of its glyph widths, without the shadow.
 int32_t width_of(const std::string& line) {
     int32_t width = 0;
     for (const char c : line) {
@@ -114,6 +121,102 @@ TEST(TextPages, ContactAddressesAndCreditsAreIndented) {
         EXPECT_EQ(credits[i].rfind("  ", 0), 0u) << credits[i];
         EXPECT_NE(credits[i][2], ' ') << "indented by exactly two spaces: " << credits[i];
     }
+}
+
+// What each page holds: bytes (line feeds included) and its longest line in
+// characters and in pixels. The byte count fixes how long the page types in
+// and fades out; the longest line, how far it reaches toward the right edge.
+struct PageRow {
+    int32_t page;
+    size_t bytes;
+    size_t longest_chars;
+    int32_t longest_pixels;
+    bool worded_to_fit;  // false: the page still carries its earlier wording
+};
+constexpr PageRow page_rows[] = {
+    {1, 159, 25, 469, false}, {2, 145, 23, 459, true}, {3, 80, 26, 481, true}, {4, 102, 22, 408, false},
+    {5, 114, 25, 468, true},  {6, 66, 22, 436, true},  {7, 57, 24, 442, true}, {8, 45, 20, 381, true},
+};
+
+TEST(TextPages, BytesAndLongestLineAsListed) {
+    for (const PageRow& row : page_rows) {
+        if (!row.worded_to_fit) continue;
+        const char* text = text_pages[row.page].text;
+        const std::vector<std::string> lines = lines_of(text);
+        EXPECT_EQ(std::strlen(text), row.bytes) << "page " << row.page;
+        size_t most_chars = 0;
+        int32_t most_pixels = 0;
+        bool one_line_has_both = false;
+        for (const std::string& line : lines) {
+            most_chars = std::max(most_chars, line.size());
+            most_pixels = std::max(most_pixels, width_of(line));
+            one_line_has_both |= line.size() == row.longest_chars && width_of(line) == row.longest_pixels;
+        }
+        EXPECT_EQ(most_chars, row.longest_chars) << "page " << row.page;
+        EXPECT_EQ(most_pixels, row.longest_pixels) << "page " << row.page;
+        EXPECT_TRUE(one_line_has_both) << "page " << row.page << ": the longest line by characters is the widest";
+    }
+}
+
+// The pixel count of a line is what the text code advances by: glyph_index
+// and the width table agree with the reckoning above.
+TEST(TextPages, LineWidthsAreThePenAdvance) {
+    for (int32_t p = 1; p < text_page_count; ++p) {
+        for (const std::string& line : lines_of(text_pages[p].text)) {
+            int32_t pen = 0;
+            for (const char c : line) pen += glyph_widths[glyph_index(static_cast<uint8_t>(c))];
+            EXPECT_EQ(pen, width_of(line)) << "page " << p << ": \"" << line << "\"";
+        }
+    }
+}
+
+// Frames from the start of each timeline event to the start of the next, on
+// the show clock of 50 ms frames and 120 ms rows, with the cursor rule of the
+// main loop (each field compared on its own, one step per frame at most).
+std::vector<int32_t> frames_per_event() {
+    std::vector<int32_t> frames(timeline_length, 0);
+    int32_t current = 0;
+    for (int32_t k = 0; current < timeline_length - 2; ++k) {
+        const ShowPosition at = show_position(k);
+        const TimelineEvent& next = timeline[current + 1];
+        if (next.order <= at.order && next.row <= at.row) ++current;
+        ++frames[current];
+    }
+    return frames;
+}
+
+// Typing in puts down two characters a frame and takes each from 0 to full in
+// 8 frames; fading out takes three a frame and 6 frames each. Each page must
+// be complete before its events end: fully typed before the fade starts, and
+// gone before the next event.
+TEST(TextPages, EveryPageTypesInAndFadesOutWithinItsEvents) {
+    const std::vector<int32_t> frames = frames_per_event();
+    constexpr int32_t typing_in = 0x01;
+    constexpr int32_t keep_clock = 0x04;
+    int32_t checked = 0;
+    for (int32_t e = 0; e < timeline_length; ++e) {
+        const TimelineEvent& event = timeline[e];
+        if (event.handler != scene_page || (event.flags & keep_clock) != 0) continue;
+        const int32_t page = event.flags >> 4;
+        ASSERT_GE(page, 1);
+        ASSERT_LT(page, text_page_count);
+        // The clock runs 0, 1, ... over this event and any that keep it.
+        int32_t last_counter = frames[e] - 1;
+        for (int32_t f = e + 1; f < timeline_length && timeline[f].handler == scene_page &&
+                                (timeline[f].flags & keep_clock) != 0;
+             ++f) {
+            last_counter += frames[f];
+        }
+        const int32_t last = static_cast<int32_t>(std::strlen(text_pages[page].text)) - 1;
+        // The last character is at full weight (in) or gone (out) once
+        // 16 x (per frame x counter - last) reaches 255, that is 16.
+        const int32_t per_frame = (event.flags & typing_in) ? 2 : 3;
+        const int32_t needed = (last + 16 + per_frame - 1) / per_frame;
+        EXPECT_LE(needed, last_counter) << "event " << e << ", page " << page
+                                        << ((event.flags & typing_in) ? " typing in" : " fading out");
+        ++checked;
+    }
+    EXPECT_EQ(checked, 16);
 }
 
 }  // namespace

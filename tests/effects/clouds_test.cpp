@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "effects/cloud_rand.h"
@@ -72,18 +73,56 @@ TEST(CloudGenerator, FreshRunGivesThePublishedTexture) {
     EXPECT_NE(first_row, last_row);
 }
 
-TEST(CloudGenerator, InitClearsOnlyAPositiveArea) {
+TEST(CloudGenerator, InitClearsOnlyAGridItCanGenerate) {
     struct Case {
         int32_t width, height, cleared;
     };
-    // Only the product counts: two negative sizes still clear their product.
-    const Case cases[] = {{2, 2, 4}, {3, 1, 3}, {-2, 3, 0}, {0, 5, 0}, {5, 0, 0}, {-2, -3, 6}};
+    // Two negative sizes have a positive product but no grid: refused too.
+    const Case cases[] = {{2, 2, 4}, {3, 1, 3}, {-2, 3, 0}, {0, 5, 0}, {5, 0, 0}, {-2, -3, 0}};
     for (const Case& c : cases) {
         int32_t cells[8] = {9, 9, 9, 9, 9, 9, 9, 9};
         cloud_init(cells, c.width, c.height);
         for (int i = 0; i < 8; ++i) EXPECT_EQ(cells[i], i < c.cleared ? 0 : 9) << c.width << "x" << c.height;
-        EXPECT_EQ(cloud_grid.width, c.width);
-        EXPECT_EQ(cloud_grid.height, c.height);
+        const bool kept = c.cleared > 0;
+        EXPECT_EQ(cloud_grid.width, kept ? c.width : 0);
+        EXPECT_EQ(cloud_grid.height, kept ? c.height : 0);
+        EXPECT_EQ(cloud_grid.cells, kept ? cells : nullptr);
+    }
+}
+
+// A refused size makes generation a no-op: no division by zero, no draw, no
+// write around the storage (the guard cells on both sides stay as they were).
+TEST(CloudGenerator, RefusedSizesGenerateNothing) {
+    struct Case {
+        int32_t width, height;
+    };
+    const Case cases[] = {{0, 0}, {0, 4}, {4, 0}, {-1, -1}, {-3, 2}, {INT32_MIN, -1},
+                          {65536, 65536}, {8388608, 1}, {1, INT32_MAX}};
+    for (const Case& c : cases) {
+        int32_t storage[12] = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
+        cloud_rand_reset();
+        cloud_init(storage + 4, c.width, c.height);
+        cloud_generate();
+        cloud_subdivide(0, 0, 3, 3);
+        EXPECT_EQ(cloud_rand_draws(), 0u) << c.width << "x" << c.height;
+        for (const int32_t v : storage) EXPECT_EQ(v, 7) << c.width << "x" << c.height;
+    }
+}
+
+// Rectangles outside the recorded grid, or with their corners swapped, are
+// not subdivided.
+TEST(CloudGenerator, SubdivideStaysInsideItsGrid) {
+    const int32_t rectangles[][4] = {{-1, 0, 2, 2}, {0, -1, 2, 2}, {0, 0, 5, 2}, {0, 0, 2, 3},
+                                     {3, 0, 1, 2}, {0, 2, 2, 0}};
+    for (const auto& r : rectangles) {
+        int32_t storage[5 * 3 + 8];
+        std::fill(std::begin(storage), std::end(storage), 7);
+        cloud_init(storage + 4, 5, 3);
+        cloud_rand_reset();
+        cloud_subdivide(r[0], r[1], r[2], r[3]);
+        EXPECT_EQ(cloud_rand_draws(), 0u) << r[0] << "," << r[1] << " " << r[2] << "," << r[3];
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(storage[i], 7);
+        for (int i = 4 + 15; i < 4 + 15 + 4; ++i) EXPECT_EQ(storage[i], 7);
     }
 }
 

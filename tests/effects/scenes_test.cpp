@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "effects/backdrop.h"
@@ -315,3 +316,85 @@ TEST_F(Scenes, LogoFadeEventsHoldFallAndDarken) {
 }
 
 }  // namespace
+
+// The text clock near and past 2^31 frames: it stops at the largest count
+// instead of wrapping negative, and the page stays fully typed in (or fully
+// faded out) as it was at any large count.
+TEST_F(Scenes, PageClockStopsAtItsLargestCountWithThePageAsItWas) {
+    struct Case {
+        int32_t flags;  // page 3, typed in or faded out
+    };
+    for (const Case c : {Case{0x31}, Case{0x30}}) {
+        scene_sphere_intro(4, 0, 2, 0);
+        const SphereMotion motion = sphere_motion;
+        scene_started = 1;
+        scene_page(9, c.flags, 8, 0);  // starts the event, clock 0 -> 1
+        scene_counter = 1000;          // long after the page finished
+        cloud_scroll_a = 0;
+        cloud_scroll_b = 0;
+        sphere_motion = motion;
+        scene_page(9, c.flags, 8, 1);
+        const std::vector<Pixel> settled(frame_buffer, frame_buffer + frame_pixels);
+        EXPECT_EQ(scene_counter, 1001);
+
+        for (const int32_t start : {INT32_MAX - 2, INT32_MAX}) {
+            scene_counter = start;
+            for (int32_t frame = 0; frame < 4; ++frame) {
+                cloud_scroll_a = 0;
+                cloud_scroll_b = 0;
+                sphere_motion = motion;
+                scene_page(9, c.flags, 8, 1);
+                EXPECT_TRUE(frame_equals(settled)) << "flags " << c.flags << " from " << start << " frame " << frame;
+                EXPECT_GT(scene_counter, 0);
+            }
+            EXPECT_EQ(scene_counter, INT32_MAX);
+        }
+    }
+}
+
+// Scroll offsets outside the ring (left there by anything) are read modulo
+// its width: the band is the one of the wrapped offset and the offsets step
+// on from there, with no copy past the ring.
+TEST_F(Scenes, CloudOffsetsOutsideTheRingAreWrapped) {
+    scene_clouds(3, 0, 1, 44);
+    struct Offsets {
+        int32_t a, b;
+    };
+    for (const Offsets o : {Offsets{1280, 2000}, Offsets{-1, -1279}, Offsets{INT32_MAX, INT32_MIN},
+                            Offsets{1280 * 1000 + 641, -640}}) {
+        const int32_t wrapped_a = ring_offset(o.a), wrapped_b = ring_offset(o.b);
+        ASSERT_GE(wrapped_a, 0);
+        ASSERT_LT(wrapped_a, cloud_width);
+        ASSERT_GE(wrapped_b, 0);
+        ASSERT_LT(wrapped_b, cloud_width);
+        EXPECT_EQ(((static_cast<int64_t>(o.a) - wrapped_a) % cloud_width), 0);
+        EXPECT_EQ(((static_cast<int64_t>(o.b) - wrapped_b) % cloud_width), 0);
+
+        scene_counter = 120;
+        picture_weight = 0;
+        cloud_scroll_a = wrapped_a;
+        cloud_scroll_b = wrapped_b;
+        scene_clouds(3, 0, 1, 50);
+        const std::vector<Pixel> expected(frame_buffer, frame_buffer + frame_pixels);
+        const int32_t next_a = cloud_scroll_a, next_b = cloud_scroll_b;
+
+        scene_counter = 120;
+        cloud_scroll_a = o.a;
+        cloud_scroll_b = o.b;
+        scene_clouds(3, 0, 1, 50);
+        EXPECT_TRUE(frame_equals(expected)) << "scene_clouds " << o.a << "," << o.b;
+        EXPECT_EQ(cloud_scroll_a, next_a);
+        EXPECT_EQ(cloud_scroll_b, next_b);
+
+        cloud_scroll_a = wrapped_a;
+        cloud_scroll_b = wrapped_b;
+        draw_backdrop(frame_buffer, backdrop_colour);
+        const std::vector<Pixel> backdrop(frame_buffer, frame_buffer + frame_pixels);
+        cloud_scroll_a = o.a;
+        cloud_scroll_b = o.b;
+        draw_backdrop(frame_buffer, backdrop_colour);
+        EXPECT_TRUE(frame_equals(backdrop)) << "draw_backdrop " << o.a << "," << o.b;
+        EXPECT_EQ(cloud_scroll_a, next_a);
+        EXPECT_EQ(cloud_scroll_b, next_b);
+    }
+}

@@ -2,6 +2,7 @@
 // that draw_aa_line follows, and the pixels draw_aa_line leaves in a frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -151,3 +152,76 @@ TEST(PlotCoverage, EqualsAOnePixelBlendTowardWhite) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr Fixed px(int32_t v) { return static_cast<Fixed>(static_cast<uint32_t>(v) << 16); }
+
+bool in_frame(const Plot& p) { return p.x >= 0 && p.x < frame_width && p.y >= 0 && p.y < frame_height; }
+
+}  // namespace
+
+// Endpoints 32,768 pixels or more apart do not fit the 16.16 deltas. Such a
+// line must neither wrap into some other line inside the frame nor vanish
+// where it really crosses the frame.
+TEST(AaLine, EndpointsTooFarApartForTheDeltasDrawOnlyTheirOwnPixels) {
+    struct Case {
+        const char* name;
+        Fixed x0, y0, x1, y1;
+        bool crosses_frame;
+    };
+    const Case cases[] = {
+        // Wrapped, this one used to plot 384 pixels inside the frame.
+        {"far above, nearly level", px(32767), px(-16001), px(-32767), px(-16000), false},
+        {"far below, nearly level", px(-32768), px(5000), px(32767), px(5001), false},
+        {"far left, nearly upright", px(-9000), px(-32768), px(-9001), px(32767), false},
+        {"corner to corner of the range", INT32_MIN, INT32_MIN, INT32_MAX, INT32_MIN + 1, false},
+        {"upright, right of the frame", px(700), INT32_MIN, px(701), INT32_MAX, false},
+        {"level through the frame", px(-32768), px(240), px(32767), px(240) + 0x8000, true},
+        {"upright through the frame", px(320), px(-32768), px(321), px(32767), true},
+        {"diagonal through the frame", px(-32768), px(-32768), px(32767), px(32767), true},
+        {"steep diagonal, reversed", px(10000), px(32000), px(-10000), px(-32000), true},
+    };
+    for (const Case& c : cases) {
+        for (const bool reversed : {false, true}) {
+            const std::vector<Plot> plots =
+                reversed ? record(c.x1, c.y1, c.x0, c.y0) : record(c.x0, c.y0, c.x1, c.y1);
+            const double ax = c.x0 / 65536.0, ay = c.y0 / 65536.0;
+            const double dx = (static_cast<double>(c.x1) - c.x0) / 65536.0;
+            const double dy = (static_cast<double>(c.y1) - c.y0) / 65536.0;
+            const bool shallow = std::abs(dy) < std::abs(dx);
+            std::vector<bool> major_seen(shallow ? frame_width : frame_height, false);
+            int32_t inside = 0;
+            for (const Plot& p : plots) {
+                if (!in_frame(p) || p.k == 0) continue;
+                ++inside;
+                // Distance along the minor axis from the true line, at the
+                // pixel's centre column (row).
+                const double off = shallow ? (ay + dy * ((p.x + 0.5 - ax) / dx)) - (p.y + 0.5)
+                                           : (ax + dx * ((p.y + 0.5 - ay) / dy)) - (p.x + 0.5);
+                EXPECT_LE(std::abs(off), 2.0) << c.name << " plots " << p;
+                major_seen[shallow ? p.x : p.y] = true;
+            }
+            if (!c.crosses_frame) {
+                EXPECT_EQ(inside, 0) << c.name;
+                continue;
+            }
+            // Every column (row) the true line passes inside the frame is drawn.
+            for (size_t m = 0; m < major_seen.size(); ++m) {
+                const double centre = m + 0.5;
+                const double minor = shallow ? ay + dy * ((centre - ax) / dx) : ax + dx * ((centre - ay) / dy);
+                const double limit = shallow ? frame_height : frame_width;
+                if (minor < 1.0 || minor > limit - 1.0) continue;
+                EXPECT_TRUE(major_seen[m]) << c.name << (reversed ? " reversed" : "") << " misses " << m;
+            }
+        }
+    }
+}
+
+TEST(AaLine, AFarOutLineLeavesTheFrameUntouched) {
+    std::vector<Pixel> frame(frame_pixels, 0x00102030u);
+    const std::vector<Pixel> before = frame;
+    draw_aa_line(frame.data(), px(32767), px(-16001), px(-32767), px(-16000));
+    draw_aa_line(frame.data(), INT32_MAX, INT32_MAX, INT32_MIN, INT32_MAX - 65536);
+    EXPECT_EQ(frame, before);
+}

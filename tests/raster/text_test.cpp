@@ -136,6 +136,22 @@ TEST_F(FontFixture, FadingOutWeightsAtCounterZeroAndSix) {
     for (const WeightCase& c : cases) expect_weights(*this, 20, 30, c);
 }
 
+// Counters where 2 x counter or 3 x counter no longer fits in 32 bits: the
+// weights are those of the formula, so a page stays fully typed in (glyph 255,
+// shadow 63) and fully faded out (0 and 0) instead of wrapping back.
+TEST_F(FontFixture, WeightsHoldForCountersNearAndPast2To31) {
+    const std::string line(24, 'A');
+    const int32_t counters[] = {715827882, 715827883, 1073741823, 1073741824, 2147483646, 2147483647};
+    for (const int32_t counter : counters) {
+        frame.assign(frame_pixels, paper);
+        draw_text_in(frame.data(), line.c_str(), 20, 30, counter);
+        for (const int32_t p : {0, 23}) expect_weights(*this, 20, 30, WeightCase{p, 255, 63});
+        frame.assign(frame_pixels, paper);
+        draw_text_out(frame.data(), line.c_str(), 20, 30, counter);
+        for (const int32_t p : {0, 23}) expect_weights(*this, 20, 30, WeightCase{p, 0, 0});
+    }
+}
+
 TEST_F(FontFixture, LineFeedReturnsThePenAndUsesAPosition) {
     // Counter 1: position 0 at 32, the line feed at 16, position 2 at 0. Had
     // the line feed not counted, the second "A" would be drawn at 16.
