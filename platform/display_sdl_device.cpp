@@ -45,8 +45,11 @@ DisplayResult take_exclusive(PlatformWindow* window) {
     if (SDL_SetWindowFullscreen(sdl_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         return DDERR_GENERIC;
     }
-    // Presents must never wait for the screen: the main loop turns while it pumps.
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // Presents wait for the screen's refresh where the display offers it, so
+    // no frame is ever shown torn. Only the main thread presents and it only
+    // pumps, so the wait costs latency, which the display measures and the
+    // clock's lead includes. SDL_RENDER_VSYNC=0 in the environment still wins.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // Made before the window shows: SDL may remake the window underneath to
     // suit the renderer, and a window replaced after showing loses the focus.
