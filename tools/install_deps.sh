@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libopenmpt-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils ffmpeg
-  libx11-dev xfonts-base
+  libx11-dev libxrandr-dev xfonts-base openbox weston
 )
 
 missing=()
