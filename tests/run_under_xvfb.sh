@@ -51,7 +51,11 @@ case "$wm" in
     chmod 700 "$runtime_dir"
     export XDG_RUNTIME_DIR="$runtime_dir"
     socket="quorvel-${display_number}"
-    weston --backend=x11-backend.so --fullscreen --socket="$socket" --idle-time=0 \
+    # Its window is made as large as the screen (its --fullscreen waits for a
+    # window manager that is not there).
+    size=${screen%x*}
+    weston --backend=x11-backend.so --width="${size%x*}" --height="${size#*x}" \
+      --socket="$socket" --idle-time=0 \
       >"$runtime_dir/weston.log" 2>&1 &
     wm_pid=$!
     for _ in $(seq 1 300); do
