@@ -210,3 +210,49 @@ void x11_kill_client(uint64_t window) {
     XKillClient(connection, window);
     XFlush(connection);
 }
+
+namespace {
+
+Display* other_connection = nullptr;
+
+}  // namespace
+
+uint64_t x11_open_window(const char* title) {
+    if (other_connection == nullptr) other_connection = XOpenDisplay(nullptr);
+    if (other_connection == nullptr) return 0;
+    const int screen = DefaultScreen(other_connection);
+    const Window window = XCreateSimpleWindow(other_connection, RootWindow(other_connection, screen),
+                                              100, 100, 200, 200, 0, BlackPixel(other_connection, screen),
+                                              WhitePixel(other_connection, screen));
+    XStoreName(other_connection, window, title);
+    XMapRaised(other_connection, window);
+    XSync(other_connection, False);
+    return window;
+}
+
+void x11_close_window(uint64_t window) {
+    if (other_connection == nullptr) return;
+    XDestroyWindow(other_connection, window);
+    XCloseDisplay(other_connection);
+    other_connection = nullptr;
+}
+
+void x11_activate(uint64_t window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(connection, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // from a pager: the manager does as asked
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(connection, DefaultRootWindow(connection), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(connection);
+}
+
+uint64_t x11_focused_window() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(connection, &focus, &revert);
+    return focus;
+}

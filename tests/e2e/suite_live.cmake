@@ -9,3 +9,11 @@ add_dependencies(${name} quorvel quorvel_e2e_trace)
 target_compile_definitions(${name} PRIVATE
   QUORVEL_INTRO_PATH="$<TARGET_FILE:quorvel>"
   QUORVEL_TRACE_SHIM_PATH="$<TARGET_FILE:quorvel_e2e_trace>")
+# The focus test runs under openbox, on a server of its own.
+pkg_check_modules(QUORVEL_E2E_X11 REQUIRED IMPORTED_TARGET x11)
+target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/display/display_x11.cpp)
+target_link_libraries(${name} PRIVATE PkgConfig::QUORVEL_E2E_X11)
+add_test(NAME ${name}_openbox COMMAND ${QUORVEL_XVFB} $<TARGET_FILE:${name}>)
+set_tests_properties(${name}_openbox PROPERTIES LABELS "${label}" TIMEOUT 300 RUN_SERIAL TRUE
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  ENVIRONMENT "QUORVEL_XVFB_WM=openbox;GTEST_FILTER=IntroUnderWindowManager*")
