@@ -95,17 +95,12 @@ struct Search {
 };
 
 // The rows the intro may have drawn live frame j at: its drawing began after
-// the flip of the frame before it, which comes after the flip of the frame
-// two before and so at most the display's flip-to-light time before that
-// frame's screen update (a present that waits for the refresh makes that
-// time long enough to matter); it ended before its own update; and the
-// position it read then was the one heard the clock's lead later (give or
-// take the slack of that forecast).
+// the screen update two before it and ended before its own, and the position
+// it read then was the one heard the clock's lead later (give or take the
+// slack of that forecast).
 void candidate_rows(const Search& s, size_t j, int32_t* first, int32_t* last) {
     const auto& f = s.trace->frames;
-    const uint64_t from = j >= 2 ? f[j - 2].ns + clock_lead_ns - uint64_t{display_latency_most_ns} -
-                                       clock_slack_ns
-                                 : 0;
+    const uint64_t from = j >= 2 ? f[j - 2].ns + clock_lead_ns - clock_slack_ns : 0;
     *first = std::max(s.fed_row, j >= 2 ? row_heard(*s.clock, from) : s.clock->start_order * 64);
     *last = std::max(*first, row_heard(*s.clock, f[j].ns + clock_lead_most_ns + clock_slack_ns));
 }
