@@ -58,8 +58,8 @@ DisplayResult take_exclusive(PlatformWindow* window) {
     if (!fill_monitor(sdl_window)) return DDERR_GENERIC;
     // Presents wait for the screen's refresh where the display offers it, so
     // no frame is ever shown torn. Only the main thread presents and it only
-    // pumps, so the wait costs latency, which the display measures and the
-    // clock's lead includes. SDL_RENDER_VSYNC=0 in the environment still wins.
+    // pumps, so the wait costs only latency, which the display measures
+    // (display_latency.h). SDL_RENDER_VSYNC=0 in the environment still wins.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // Made before the window shows: SDL may remake the window underneath to

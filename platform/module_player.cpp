@@ -15,7 +15,6 @@
 #include <cstring>
 
 #include "platform/audio_position.h"
-#include "platform/display_latency.h"
 #include "platform/module_player_render.h"
 
 namespace {
@@ -227,8 +226,7 @@ int32_t real_music_play() {
     // ring holds besides a 1,024-frame device buffer and a chunk being mixed.
     {
         const uint64_t lead_frames =
-            (uint64_t{position_lead_ms.load(std::memory_order_relaxed)} +
-             display_latency_most_ns / 1000000) * player.frequency / 1000;
+            uint64_t{position_lead_ms.load(std::memory_order_relaxed)} * player.frequency / 1000;
         const uint64_t most = (fifo_chunks - device_buffer_frames / audio_chunk_frames - 2) *
                               uint64_t{audio_chunk_frames};
         player.ahead_frames = static_cast<uint32_t>(lead_frames < most ? lead_frames : most);
@@ -242,9 +240,7 @@ int32_t real_music_play() {
 
 uint32_t real_music_get_position() {
     if (!player.module) return no_position;
-    // The set lead reaches the flip; the display's measured delay, the light.
-    const int64_t lead_ns =
-        int64_t{position_lead_ms.load(std::memory_order_relaxed)} * 1000000 + display_latency_ns();
+    const int64_t lead_ns = int64_t{position_lead_ms.load(std::memory_order_relaxed)} * 1000000;
     return audio_position_now(&position_log, now_ns(), lead_ns);
 }
 

@@ -44,6 +44,5 @@ extern const ModulePlayerOps* module_player;
 // wants the position that will be heard then. Taken into account from the
 // next music_play on (the audio thread mixes that far ahead). The player
 // mixes at most about 280 ms ahead, so a longer lead stops there. 0, the
-// default, is the position heard now. To this the real player adds, at every
-// query, the display's measured time from flip to light (display_latency.h).
+// default, is the position heard now.
 void module_player_set_position_lead_ms(uint32_t lead_ms);

@@ -13,17 +13,16 @@ extern std::atomic<uint8_t> present_pending;
 // The presentation tick: a finished frame goes up on the next one.
 constexpr uint32_t presentation_period_ms = 50;
 // How long after the main loop reads the music position the frame it draws
-// is flipped, on average: the loop draws right after a tick has taken the
-// last frame, so the new one waits for the next tick, one period later. A
-// beat row, though, starts anywhere within a period, and the first frame to
+// reaches the screen, on average: the loop draws right after a tick has taken
+// the last frame, so the new one waits for the next tick, one period later.
+// A beat row, though, starts anywhere within a period, and the first frame to
 // see it is drawn up to a period after it starts: half a period more on
-// average. From the flip the main thread still has to upload the picture and
-// wait for the screen's refresh; the display measures that part while it runs
-// and the player adds it (platform/display_latency.h). The show asks for the
-// position that will be heard when the frame is lit, so that a beat's jolt
-// lands within half a period of its sound, either side, instead of one to
-// two periods after it.
-constexpr uint32_t presentation_lead_ms = presentation_period_ms + presentation_period_ms / 2;
+// average. Then the main thread still has to upload and present the picture,
+// a few milliseconds. The show asks for the position that will be heard this
+// much later, so that a frame shows what is heard while it is on the screen:
+// a beat's jolt then lands within half a period of its sound, either side,
+// instead of one to two periods after it.
+constexpr uint32_t presentation_lead_ms = presentation_period_ms + presentation_period_ms / 2 + 5;
 // The resolution, in milliseconds, asked of the timer service for both timers.
 extern uint32_t timer_resolution;
 

@@ -102,7 +102,7 @@ void candidate_rows(const Search& s, size_t j, int32_t* first, int32_t* last) {
     const auto& f = s.trace->frames;
     const uint64_t from = j >= 2 ? f[j - 2].ns + clock_lead_ns - clock_slack_ns : 0;
     *first = std::max(s.fed_row, j >= 2 ? row_heard(*s.clock, from) : s.clock->start_order * 64);
-    *last = std::max(*first, row_heard(*s.clock, f[j].ns + clock_lead_most_ns + clock_slack_ns));
+    *last = std::max(*first, row_heard(*s.clock, f[j].ns + clock_lead_ns + clock_slack_ns));
 }
 
 // Two ways of drawing a frame that leave the same state lead to the same

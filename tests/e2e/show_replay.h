@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/display_latency.h"
 #include "runtime/presentation.h"
 #include "tests/e2e/intro_run.h"
 
@@ -35,10 +34,8 @@ double heard_at_ns(const SoundClock& clock, int64_t song_frame);
 int32_t row_heard(const SoundClock& clock, uint64_t ns);
 
 // The intro asks for the position that will be heard this long after the
-// question, when the frame it draws is flipped, plus the display's measured
-// time from flip to light, which lies between 0 and display_latency_most_ns.
+// question, when the frame it draws reaches the screen.
 constexpr uint64_t clock_lead_ns = uint64_t{presentation_lead_ms} * 1000000;
-constexpr uint64_t clock_lead_most_ns = clock_lead_ns + uint64_t{display_latency_most_ns};
 // How far the intro's own forecast of the sound may stray from when the
 // sound file says it was heard (the driver's pace drifts a little over a lead).
 constexpr uint64_t clock_slack_ns = 15000000;

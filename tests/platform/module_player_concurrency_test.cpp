@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/audio_position.h"
-#include "platform/display_latency.h"
 #include "platform/module_player.h"
 #include "platform/module_player_render.h"
 #include "tests/support/tiny_xm.h"
@@ -256,10 +255,7 @@ TEST_F(DiskPlayback, RowsFollowTheSoundAtItsOwnPaceTheLeadAheadOfIt) {
         // The poll and the file's growth are each seen within a millisecond
         // or so, and the driver's pace wanders by a few; a stalled driver
         // delays single changes, not the median.
-        // The player adds the display's flip-to-light time to the lead set;
-        // with no screen here, that is the display's first guess.
-        const double display_ms = static_cast<double>(display_latency_ns()) / 1e6;
-        EXPECT_NEAR(ahead_ms[ahead_ms.size() / 2], static_cast<double>(lead_ms) + display_ms, 10.0);
+        EXPECT_NEAR(ahead_ms[ahead_ms.size() / 2], static_cast<double>(lead_ms), 10.0);
     }
 }
 

@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(never_shown));
     print("present_frame on the timer thread", summarise(cost));
     print("flip to screen (present returned)", summarise(std::vector<uint64_t>(to_screen, to_screen + shown)));
-    std::printf("flip to light added to the clock's lead %.3f ms (median of the last %zu frames)\n",
+    std::printf("flip to light as the display measures it %.3f ms (median of the last %zu frames)\n",
                 static_cast<double>(display_latency_ns()) / 1e6, display_latency_window);
     std::printf("main thread CPU                      %.1f %% of one core (%llu loop turns, "
                 "%.1f %% of the wall time in pump_messages)\n",
