@@ -38,6 +38,11 @@ bool sdl_depth_refused(uint32_t bits);
 // QUORVEL_ALLOW_HEADLESS_VIDEO=1 asks for those explicitly.
 bool sdl_video_open();
 
+// The desktop area the show covers: the primary monitor. True when that is
+// only part of SDL's display (several monitors on one X screen), where SDL's
+// full screen would span them all and the window is sized to it instead.
+bool sdl_show_bounds(SDL_Rect* bounds);
+
 constexpr int32_t sdl_max_mode_width = 1024;
 constexpr int32_t sdl_max_mode_height = 768;
 constexpr uint32_t sdl_chain_fresh = 0x4;  // in SdlChain::ready: not yet taken

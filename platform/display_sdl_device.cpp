@@ -37,6 +37,19 @@ void leave_exclusive() {
     device.mode_height = 0;
 }
 
+// Full screen on the show's monitor. Where that monitor is only part of
+// SDL's display, SDL's full screen would cover every monitor: the borderless
+// window made at the monitor's place and size stays so instead.
+bool fill_monitor(SDL_Window* sdl_window) {
+    SDL_Rect monitor;
+    if (!sdl_show_bounds(&monitor)) {
+        return SDL_SetWindowFullscreen(sdl_window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    }
+    SDL_SetWindowPosition(sdl_window, monitor.x, monitor.y);
+    SDL_SetWindowSize(sdl_window, monitor.w, monitor.h);
+    return true;
+}
+
 DisplayResult take_exclusive(PlatformWindow* window) {
     if (window == nullptr || window->sdl_window == nullptr) return DDERR_INVALIDPARAMS;
     if (device.exclusive_window == window) return DD_OK;
@@ -44,11 +57,12 @@ DisplayResult take_exclusive(PlatformWindow* window) {
 
     SDL_Window* sdl_window = window->sdl_window;
     const bool windowed = windowed_display();
-    if (!windowed && SDL_SetWindowFullscreen(sdl_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-        return DDERR_GENERIC;
-    }
-    // Presents must never wait for the screen: the main loop turns while it pumps.
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    if (!windowed && !fill_monitor(sdl_window)) return DDERR_GENERIC;
+    // Presents wait for the screen's refresh where the display offers it, so
+    // no frame is ever shown torn. Only the main thread presents and it only
+    // pumps, so the wait costs only latency, which the display measures
+    // (display_latency.h). SDL_RENDER_VSYNC=0 in the environment still wins.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // Made before the window shows: SDL may remake the window underneath to
     // suit the renderer, and a window replaced after showing loses the focus.

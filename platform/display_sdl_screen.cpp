@@ -1,5 +1,6 @@
 // The main thread's half of the SDL2 display: the newest flipped buffer goes
 // into the streaming texture and onto the screen at the next message pump.
+#include "platform/display_latency.h"
 #include "platform/display_sdl.h"
 
 namespace {
@@ -33,9 +34,11 @@ void sdl_screen_show_newest(PlatformWindow* window) {
     const uint64_t number = chain->flip_number[chain->front];
     const uint64_t skipped = number - chain->last_shown - 1;
     chain->last_shown = number;
-    if (screen_recorder != nullptr) {
-        screen_recorder(chain->flip_time_ns[chain->front], sdl_steady_ns(), skipped);
-    }
+    // With vsync the present returned at the blank that put the frame up.
+    const uint64_t shown_ns = sdl_steady_ns();
+    const uint64_t flip_ns = chain->flip_time_ns[chain->front];
+    display_latency_record(static_cast<int64_t>(shown_ns - flip_ns));
+    if (screen_recorder != nullptr) screen_recorder(flip_ns, shown_ns, skipped);
 }
 
 void sdl_screen_redraw(PlatformWindow* window) {

@@ -5,6 +5,7 @@
 // the third buffer is the screen's own copy, so the flip never waits.
 #include <cstring>
 
+#include "platform/display_latency.h"
 #include "platform/display_sdl.h"
 
 namespace {
@@ -162,6 +163,7 @@ DisplayResult sdl_chain_create(PlatformWindow* window, int32_t width, int32_t he
     chain.shown_any = false;
     chain.flips = 0;
     chain.last_shown = 0;
+    display_latency_reset();  // a new screen: measured afresh
 
     primary_object = SdlSurface{{&surface_ops}, true};
     back_object = SdlSurface{{&surface_ops}, false};

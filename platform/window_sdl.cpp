@@ -110,8 +110,8 @@ WindowHandle create_window(const char* class_name, const char* title, uint32_t) 
     // the display takes it full screen, and without a window manager a window
     // made smaller is only resized for full screen, not moved, so the picture
     // would sit off centre.
-    SDL_Rect desktop{0, 0, 640, 480};
-    SDL_GetDisplayBounds(0, &desktop);
+    SDL_Rect desktop;
+    sdl_show_bounds(&desktop);
     SDL_Window* sdl_window =
         SDL_CreateWindow(title != nullptr ? title : "", desktop.x, desktop.y, desktop.w, desktop.h,
                          SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);

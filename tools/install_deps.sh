@@ -9,8 +9,8 @@ packages=(
   libsdl2-dev libopenmpt-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils ffmpeg
-  libx11-dev libxfixes-dev xfonts-base
-  dpkg-dev lintian desktop-file-utils appstream groff man-db file openbox
+  libx11-dev libxfixes-dev libxrandr-dev xfonts-base
+  dpkg-dev lintian desktop-file-utils appstream groff man-db file openbox weston
   clang-format clang-tidy
   libpulse-dev
   pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon

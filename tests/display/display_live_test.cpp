@@ -221,13 +221,30 @@ TEST_F(LiveDisplay, FocusFollowsAppActiveAndInactiveFramesAreNotShown) {
     pump_messages();
     const uint64_t flips_before = main_window->chain->flips;
 
-    x11_focus_root();
+    // On a bare server the focus goes to the root; a window manager would
+    // hand that straight back, so there another program's window takes it,
+    // as a viewer switching windows does.
+    const char* wm = std::getenv("QUORVEL_XVFB_WM");
+    const bool managed = wm != nullptr && *wm != '\0';
+    uint64_t other = 0;
+    if (managed) {
+        other = x11_open_window("another program");
+        ASSERT_NE(other, 0u);
+        x11_activate(other);
+    } else {
+        x11_focus_root();
+    }
     ASSERT_TRUE(pump_until([] { return app_active.load() == 0; }));
     EXPECT_EQ(present_frame(frame), 1);
     EXPECT_EQ(main_window->chain->flips, flips_before);
 
-    x11_focus_window(x11_window_of_main());
+    if (managed) {
+        x11_activate(x11_window_of_main());
+    } else {
+        x11_focus_window(x11_window_of_main());
+    }
     EXPECT_TRUE(pump_until([] { return app_active.load() != 0; }));
+    if (other != 0) x11_close_window(other);
     EXPECT_EQ(present_frame(frame), 1);
     EXPECT_EQ(main_window->chain->flips, flips_before + 1);
 }

@@ -114,7 +114,43 @@ bool viewable(Window window) {
            attributes.map_state == IsViewable;
 }
 
-// The first viewable top-level window that passes the test, or 0.
+// The root's child that holds the window: the window itself without a window
+// manager, the manager's frame around it with one.
+Window top_level_of(Window window) {
+    const Window root_window = DefaultRootWindow(connection);
+    for (int depth = 0; depth < 8 && window != 0; ++depth) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(connection, window, &root, &parent, &children, &count) == 0) return 0;
+        if (children != nullptr) XFree(children);
+        if (parent == root_window) return window;
+        window = parent;
+    }
+    return 0;
+}
+
+// The first viewable window below the given one (itself included, down to a
+// window manager's frames and their clients) that passes the test, or 0.
+uint64_t find_within(Window window, int depth, bool (*test)(Window, const void*),
+                     const void* argument) {
+    if (!viewable(window)) return 0;
+    if (test(window, argument)) return window;
+    if (depth == 0) return 0;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(connection, window, &root, &parent, &children, &count) == 0) return 0;
+    uint64_t found = 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        found = find_within(children[i], depth - 1, test, argument);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+// The first viewable top-level window (or client window inside a window
+// manager's frame) that passes the test, or 0.
 uint64_t find_top_level(bool (*test)(Window, const void*), const void* argument) {
     Window root = 0, parent = 0;
     Window* children = nullptr;
@@ -124,7 +160,7 @@ uint64_t find_top_level(bool (*test)(Window, const void*), const void* argument)
     }
     uint64_t found = 0;
     for (unsigned i = 0; i < count && found == 0; ++i) {
-        if (viewable(children[i]) && test(children[i], argument)) found = children[i];
+        found = find_within(children[i], 2, test, argument);
     }
     if (children != nullptr) XFree(children);
     return found;
@@ -141,11 +177,20 @@ uint64_t x11_find_viewable_window(const char* title) {
 }
 
 uint64_t x11_find_other_window(uint64_t ours) {
-    return find_top_level(
-        [](Window window, const void* excluded) {
-            return window != *static_cast<const uint64_t*>(excluded);
-        },
-        &ours);
+    // Another client's window: not ours, nor a frame around ours.
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count) == 0) {
+        return 0;
+    }
+    const Window our_top = top_level_of(ours);
+    uint64_t found = 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        if (children[i] != our_top && viewable(children[i])) found = children[i];
+    }
+    if (children != nullptr) XFree(children);
+    return found;
 }
 
 bool x11_stacked_above(uint64_t a, uint64_t b) {
@@ -155,7 +200,9 @@ bool x11_stacked_above(uint64_t a, uint64_t b) {
     if (XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count) == 0) {
         return false;
     }
-    // The children come bottom first.
+    // The children come bottom first; a managed window counts by its frame.
+    a = top_level_of(a);
+    b = top_level_of(b);
     int64_t at_a = -1, at_b = -1;
     for (unsigned i = 0; i < count; ++i) {
         if (children[i] == a) at_a = i;
@@ -174,4 +221,50 @@ uint64_t x11_transient_for(uint64_t window) {
 void x11_kill_client(uint64_t window) {
     XKillClient(connection, window);
     XFlush(connection);
+}
+
+namespace {
+
+Display* other_connection = nullptr;
+
+}  // namespace
+
+uint64_t x11_open_window(const char* title) {
+    if (other_connection == nullptr) other_connection = XOpenDisplay(nullptr);
+    if (other_connection == nullptr) return 0;
+    const int screen = DefaultScreen(other_connection);
+    const Window window = XCreateSimpleWindow(other_connection, RootWindow(other_connection, screen),
+                                              100, 100, 200, 200, 0, BlackPixel(other_connection, screen),
+                                              WhitePixel(other_connection, screen));
+    XStoreName(other_connection, window, title);
+    XMapRaised(other_connection, window);
+    XSync(other_connection, False);
+    return window;
+}
+
+void x11_close_window(uint64_t window) {
+    if (other_connection == nullptr) return;
+    XDestroyWindow(other_connection, window);
+    XCloseDisplay(other_connection);
+    other_connection = nullptr;
+}
+
+void x11_activate(uint64_t window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(connection, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // from a pager: the manager does as asked
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(connection, DefaultRootWindow(connection), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(connection);
+}
+
+uint64_t x11_focused_window() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(connection, &focus, &revert);
+    return focus;
 }

@@ -28,3 +28,12 @@ void x11_kill_client(uint64_t window);
 // Moves the keyboard focus to the root (away from us) or to the window.
 void x11_focus_root();
 void x11_focus_window(uint64_t window);
+// Another client's window: a plain 200x200 window with this title, mapped
+// on its own connection; 0 if none could be made.
+uint64_t x11_open_window(const char* title);
+void x11_close_window(uint64_t window);
+// Asks the window manager to make the window active (focus and raise it),
+// as a task bar or a click would.
+void x11_activate(uint64_t window);
+// The window that has the keyboard focus.
+uint64_t x11_focused_window();

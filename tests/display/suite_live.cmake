@@ -18,3 +18,10 @@ add_test(NAME ${name}_window COMMAND ${QUORVEL_XVFB} $<TARGET_FILE:${name}>)
 set_tests_properties(${name}_window PROPERTIES LABELS "${label}" TIMEOUT 300 RUN_SERIAL TRUE
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   ENVIRONMENT "QUORVEL_XVFB_SCREEN=1024x768x24;GTEST_FILTER=WindowedLive.*")
+# The same tests under a real window manager: the full-screen window must
+# still cover the screen with nothing on top, take and give back the focus,
+# keep its dialog above it and end on a key or a close request.
+add_test(NAME ${name}_openbox COMMAND ${QUORVEL_XVFB} $<TARGET_FILE:${name}>)
+set_tests_properties(${name}_openbox PROPERTIES LABELS "${label}" TIMEOUT 300 RUN_SERIAL TRUE
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  ENVIRONMENT "QUORVEL_XVFB_SCREEN=640x480x24;QUORVEL_XVFB_WM=openbox;GTEST_FILTER=-*WideScreen*")

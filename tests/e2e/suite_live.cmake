@@ -14,3 +14,11 @@ pkg_check_modules(QUORVEL_PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)
 target_sources(${name} PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/e2e/monitor_recorder.cpp ${CMAKE_CURRENT_SOURCE_DIR}/e2e/pause_detector.cpp)
 target_link_libraries(${name} PRIVATE PkgConfig::QUORVEL_PULSE_SIMPLE)
+# The focus test runs under openbox, on a server of its own.
+pkg_check_modules(QUORVEL_E2E_X11 REQUIRED IMPORTED_TARGET x11)
+target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/display/display_x11.cpp)
+target_link_libraries(${name} PRIVATE PkgConfig::QUORVEL_E2E_X11)
+add_test(NAME ${name}_openbox COMMAND ${QUORVEL_XVFB} $<TARGET_FILE:${name}>)
+set_tests_properties(${name}_openbox PROPERTIES LABELS "${label}" TIMEOUT 300 RUN_SERIAL TRUE
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  ENVIRONMENT "QUORVEL_XVFB_WM=openbox;GTEST_FILTER=IntroUnderWindowManager*")

@@ -14,6 +14,7 @@
 
 #include "display/display.h"
 #include "display/present.h"
+#include "platform/display_latency.h"
 #include "platform/display_sdl.h"
 #include "runtime/frame_buffer.h"
 #include "runtime/intro.h"
@@ -117,6 +118,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     while (app_active.load() == 0) pump_messages();
+    SDL_RendererInfo renderer{};
+    if (SDL_GetRendererInfo(main_window->renderer, &renderer) == 0) {
+        std::printf("renderer %s, presents %s\n", renderer.name,
+                    (renderer.flags & SDL_RENDERER_PRESENTVSYNC) != 0
+                        ? "in step with the refresh (vsync)"
+                        : "at once (no vsync)");
+    }
     conversion_cost();
 
     sdl_screen_set_recorder(record_shown);
@@ -169,6 +177,8 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(never_shown));
     print("present_frame on the timer thread", summarise(cost));
     print("flip to screen (present returned)", summarise(std::vector<uint64_t>(to_screen, to_screen + shown)));
+    std::printf("flip to light as the display measures it %.3f ms (median of the last %zu frames)\n",
+                static_cast<double>(display_latency_ns()) / 1e6, display_latency_window);
     std::printf("main thread CPU                      %.1f %% of one core (%llu loop turns, "
                 "%.1f %% of the wall time in pump_messages)\n",
                 100.0 * static_cast<double>(cpu) / static_cast<double>(wall),
