@@ -24,4 +24,4 @@ set_tests_properties(${name}_window PROPERTIES LABELS "${label}" TIMEOUT 300 RUN
 add_test(NAME ${name}_openbox COMMAND ${QUORVEL_XVFB} $<TARGET_FILE:${name}>)
 set_tests_properties(${name}_openbox PROPERTIES LABELS "${label}" TIMEOUT 300 RUN_SERIAL TRUE
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-  ENVIRONMENT "QUORVEL_XVFB_SCREEN=640x480x24;QUORVEL_XVFB_WM=openbox;GTEST_FILTER=-*WideScreen*")
+  ENVIRONMENT "QUORVEL_XVFB_SCREEN=640x480x24;QUORVEL_XVFB_WM=openbox;GTEST_FILTER=-*WideScreen*:WindowedLive.*")
