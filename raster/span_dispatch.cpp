@@ -4,12 +4,22 @@
 
 #include "raster/span.h"
 #include "raster/span_paths.h"
+#if QUORVEL_SIMD_NEON
+#include "platform/cpu_neon.h"
+#endif
 
 namespace {
 
 // Narrowest first, so the last supported entry is the fastest.
-const SpanPath* const compiled_paths[] = {&span_path_scalar, &span_path_sse2, &span_path_avx2,
-                                           &span_path_avx512};
+const SpanPath* const compiled_paths[] = {
+    &span_path_scalar,
+#if QUORVEL_SIMD_X86
+    &span_path_sse2, &span_path_avx2, &span_path_avx512,
+#endif
+#if QUORVEL_SIMD_NEON
+    &span_path_neon,
+#endif
+};
 constexpr int32_t compiled_count = sizeof(compiled_paths) / sizeof(compiled_paths[0]);
 
 struct PathList {
@@ -47,12 +57,18 @@ const SpanPath& path_for(const Pixel* destination, const Pixel* source, int32_t 
 }  // namespace
 
 bool span_path_supported(const SpanPath& path) {
-    if (&path == &span_path_scalar || &path == &span_path_sse2) return true;
+    if (&path == &span_path_scalar) return true;
+#if QUORVEL_SIMD_X86
+    if (&path == &span_path_sse2) return true;
     __builtin_cpu_init();
     if (&path == &span_path_avx2) return __builtin_cpu_supports("avx2");
     if (&path == &span_path_avx512) {
         return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
     }
+#endif
+#if QUORVEL_SIMD_NEON
+    if (&path == &span_path_neon) return cpu_has_neon();
+#endif
     return false;
 }
 

@@ -110,6 +110,7 @@ TEST(SpanExhaustive, ShortSpansWithGuardsThroughEveryPath) {
 }
 
 TEST(SpanExhaustive, EveryPathThisProcessorHasIsListed) {
+#if QUORVEL_SIMD_X86
     ASSERT_GE(span_path_count(), 2);
     EXPECT_STREQ(span_path_at(0).name, "scalar");
     EXPECT_STREQ(span_path_at(1).name, "sse2");
@@ -118,6 +119,15 @@ TEST(SpanExhaustive, EveryPathThisProcessorHasIsListed) {
     const bool avx2 = __builtin_cpu_supports("avx2");
     const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
     EXPECT_EQ(span_path_count(), 2 + (avx2 ? 1 : 0) + (avx512 ? 1 : 0));
+#endif
+#if QUORVEL_SIMD_NEON
+    // Every arm64 processor a Linux distribution runs on has Advanced SIMD
+    // (and so does qemu's default model), so NEON is listed and active.
+    ASSERT_EQ(span_path_count(), 2);
+    EXPECT_STREQ(span_path_at(0).name, "scalar");
+    EXPECT_STREQ(span_path_at(1).name, "neon");
+    EXPECT_EQ(&span_active_path(), &span_path_neon);
+#endif
 }
 
 }  // namespace
