@@ -1,4 +1,6 @@
 // 24-bit displays with red in the first byte.
+// x86-64 vector builds only; NEON builds take converters_neon.cpp.
+#if QUORVEL_SIMD_X86
 #include "display/convert_pack24.h"
 #include "display/convert_paths.h"
 #include "display/convert_pixel.h"
@@ -23,3 +25,5 @@ void convert_bgr24(const Pixel* source, void* destination, int32_t count) {
     static const bool shuffle = __builtin_cpu_supports("ssse3");
     (shuffle ? convert_bgr24_ssse3 : convert_bgr24_sse2)(source, destination, count);
 }
+
+#endif  // QUORVEL_SIMD_X86

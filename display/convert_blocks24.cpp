@@ -1,4 +1,6 @@
 // The block paths of the two 24-bit converters.
+// x86-64 vector builds only.
+#if QUORVEL_SIMD_X86
 #include <emmintrin.h>
 #include <tmmintrin.h>
 
@@ -42,3 +44,5 @@ __attribute__((target("ssse3"))) int32_t convert_blocks_bgr24_ssse3(const Pixel*
                                                                      uint8_t* out, int32_t count) {
     QUORVEL_CONVERT_BLOCKS_24(pack_bgr24_ssse3);
 }
+
+#endif  // QUORVEL_SIMD_X86

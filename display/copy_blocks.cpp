@@ -1,4 +1,6 @@
 // The copy under convert_xrgb32: whole 64-byte blocks, then single bytes.
+// x86-64 vector builds only; NEON builds take converters_neon.cpp.
+#if QUORVEL_SIMD_X86
 #include <emmintrin.h>
 
 #include <cstdint>
@@ -22,3 +24,5 @@ void copy_blocks(void* destination, const void* source, size_t byte_count) {
     }
     for (; byte_count > 0; --byte_count) *out++ = *in++;
 }
+
+#endif  // QUORVEL_SIMD_X86
