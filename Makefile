@@ -1,11 +1,12 @@
 # Two entry points, both safe to repeat:
 #   make run   installs what is missing, builds, and runs the intro
 #   make test  installs what is missing, builds, and runs every test suite
-#              (release build, AddressSanitizer+UBSan build, ThreadSanitizer build)
+#              (release build, AddressSanitizer+UBSan build, ThreadSanitizer build,
+#              arm64 cross build under qemu-user)
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-release test-asan test-tsan bench clean
+.PHONY: all deps build run test test-release test-asan test-tsan test-arm64 bench clean
 
 all: build
 
@@ -19,7 +20,7 @@ build: deps
 run: build
 	./build/quorvel
 
-test: test-release test-asan test-tsan
+test: test-release test-asan test-tsan test-arm64
 
 test-release: build
 	cd build && ctest --output-on-failure -j 1
@@ -34,8 +35,16 @@ test-tsan: deps
 	cmake --build build-tsan -j $(JOBS)
 	cd build-tsan && ctest --output-on-failure -L concurrency
 
+# arm64: cross-built with Debian's cross toolchain; the asset builders and the
+# unit and whole-show suites run under qemu-user. Only those suites are built.
+ARM64_SUITES = cd build-arm64 && ctest -N -L 'unit|slow' | sed -n 's/^ *Test *\#[0-9]*: //p'
+test-arm64: deps
+	cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BENCH=OFF
+	cmake --build build-arm64 -j $(JOBS) --target $$($(ARM64_SUITES))
+	cd build-arm64 && ctest --output-on-failure -L 'unit|slow'
+
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-arm64
