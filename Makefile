@@ -37,11 +37,15 @@ test-tsan: deps
 
 # arm64: cross-built with Debian's cross toolchain; the asset builders and the
 # unit and whole-show suites run under qemu-user. Only those suites are built.
+# Left to the native stages: the sound-device cases (SDL's audio start hangs
+# under qemu-user 7.2) and the second picture render (minutes under qemu; the
+# whole-show hashes already check the picture built here).
 ARM64_SUITES = cd build-arm64 && ctest -N -L 'unit|slow' | sed -n 's/^ *Test *\#[0-9]*: //p'
+ARM64_SKIP = -ModulePlayer.*:PictureBuilder.RendersTheSameBytesAgain
 test-arm64: deps
 	cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BENCH=OFF
 	cmake --build build-arm64 -j $(JOBS) --target $$($(ARM64_SUITES))
-	cd build-arm64 && ctest --output-on-failure -L 'unit|slow'
+	cd build-arm64 && GTEST_FILTER='$(ARM64_SKIP)' ctest --output-on-failure -L 'unit|slow'
 
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done

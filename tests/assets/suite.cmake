@@ -4,3 +4,8 @@ target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tools/icon_builder/icon_sourc
 # The music composer's parts are tested here with the module they make.
 target_link_libraries(${name} PRIVATE music_composer_core)
 target_link_libraries(${name} PRIVATE music_accent_band)
+# In a cross build the tests start the picture builder through the emulator.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " quorvel_emulator)
+  target_compile_definitions(${name} PRIVATE QUORVEL_TOOL_EMULATOR="${quorvel_emulator}")
+endif()
