@@ -2,8 +2,9 @@
 #   make run   installs what is missing, builds, and runs the intro
 #   make test  installs what is missing, builds, and runs every test suite
 #              (release build, clang AddressSanitizer+UBSan build, ThreadSanitizer
-#              build, portable build without SIMD) after the static checks
-#              (format, clang-tidy, the guide's names)
+#              build, portable build without SIMD, arm64 cross build under
+#              qemu-user) after the static checks (format, clang-tidy, the
+#              guide's names)
 #   make package  build/quorvel_<version>_<arch>.deb
 #   make install  cmake --install into $(DESTDIR)$(PREFIX)
 #   make format  rewrites the C++ sources in the house style (.clang-format)
@@ -12,8 +13,8 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test test-release test-asan test-tsan test-portable bench clean \
-	install package format format-check lint doc-check test-static
+.PHONY: all deps build run test test-release test-asan test-tsan test-portable test-arm64 \
+	bench clean install package format format-check lint doc-check test-static
 
 all: build
 
@@ -27,7 +28,7 @@ build: deps
 run: build
 	./build/quorvel
 
-test: test-static test-release test-asan test-tsan test-portable
+test: test-static test-release test-asan test-tsan test-portable test-arm64
 
 test-release: build
 	cd build && ctest --output-on-failure -j 1
@@ -74,8 +75,20 @@ test-portable: deps
 	cmake --build build-portable -j $(JOBS) --target quorvel_unit_suites
 	cd build-portable && ctest --output-on-failure -L unit
 
+# arm64: cross-built with Debian's cross toolchain; the asset builders and the
+# unit and whole-show suites run under qemu-user. Only those suites are built.
+# Left to the native stages: the sound-device cases (SDL's audio start hangs
+# under qemu-user 7.2) and the second picture render (minutes under qemu; the
+# whole-show hashes already check the picture built here).
+ARM64_SUITES = cd build-arm64 && ctest -N -L 'unit|slow' | sed -n 's/^ *Test *\#[0-9]*: //p'
+ARM64_SKIP = -ModulePlayer.*:PictureBuilder.RendersTheSameBytesAgain
+test-arm64: deps
+	cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BENCH=OFF
+	cmake --build build-arm64 -j $(JOBS) --target $$($(ARM64_SUITES))
+	cd build-arm64 && GTEST_FILTER='$(ARM64_SKIP)' ctest --output-on-failure -L 'unit|slow'
+
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done
 
 clean:
-	rm -rf build build-asan build-asan-clang build-tsan build-portable
+	rm -rf build build-asan build-asan-clang build-tsan build-portable build-arm64

@@ -1,4 +1,6 @@
 // 16-bit 5-5-5 displays, red high or red low; bit 15 stays 0.
+// x86-64 vector builds only; NEON builds take converters_neon.cpp.
+#if QUORVEL_SIMD_X86
 #include <emmintrin.h>
 
 #include "display/convert_pixel.h"
@@ -42,3 +44,5 @@ void convert_bgr555_sse2(const Pixel* source, void* destination, int32_t count) 
     // Words 0x2000, 8: the same path with blue high and red low.
     convert_555(source, destination, count, _mm_set1_epi32(0x00082000), pack_bgr555);
 }
+
+#endif  // QUORVEL_SIMD_X86

@@ -1,4 +1,6 @@
 // 16-bit 5-6-5 displays, red high or red low.
+// x86-64 vector builds only; NEON builds take converters_neon.cpp.
+#if QUORVEL_SIMD_X86
 #include <emmintrin.h>
 
 #include "display/convert_pixel.h"
@@ -52,3 +54,5 @@ void convert_bgr565_sse2(const Pixel* source, void* destination, int32_t count) 
     // Words 0x800, 1: blue goes high, red stays low.
     convert_565(source, destination, count, _mm_set1_epi32(0x00010800), pack_bgr565);
 }
+
+#endif  // QUORVEL_SIMD_X86

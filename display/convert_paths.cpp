@@ -5,42 +5,69 @@
 #include <string_view>
 
 #include "raster/simd_paths.h"
+#if QUORVEL_SIMD_NEON
+#include "display/convert_neon.h"
+#endif
 
 namespace {
 
 // Each converter's variants narrowest first.
 const ConverterVariant compiled[] = {
     {"convert_xrgb32/scalar", convert_xrgb32_scalar, 4},
+#if QUORVEL_SIMD_NEON
+    {"convert_xrgb32/neon", convert_xrgb32_neon, 4},
+#endif
 #if QUORVEL_SIMD_X86
     {"convert_xrgb32/sse2", convert_xrgb32_sse2, 4},
 #endif
     {"convert_xbgr32/scalar", convert_xbgr32_scalar, 4},
+#if QUORVEL_SIMD_NEON
+    {"convert_xbgr32/neon", convert_xbgr32_neon, 4},
+#endif
 #if QUORVEL_SIMD_X86
     {"convert_xbgr32/sse2", convert_xbgr32_sse2, 4},
 #endif
     {"convert_rgb24/scalar", convert_rgb24_scalar, 3},
+#if QUORVEL_SIMD_NEON
+    {"convert_rgb24/neon", convert_rgb24_neon, 3},
+#endif
 #if QUORVEL_SIMD_X86
     {"convert_rgb24/sse2", convert_rgb24_sse2, 3},
     {"convert_rgb24/ssse3", convert_rgb24_ssse3, 3},
 #endif
     {"convert_bgr24/scalar", convert_bgr24_scalar, 3},
+#if QUORVEL_SIMD_NEON
+    {"convert_bgr24/neon", convert_bgr24_neon, 3},
+#endif
 #if QUORVEL_SIMD_X86
     {"convert_bgr24/sse2", convert_bgr24_sse2, 3},
     {"convert_bgr24/ssse3", convert_bgr24_ssse3, 3},
 #endif
     {"convert_rgb565/scalar", convert_rgb565_scalar, 2},
+#if QUORVEL_SIMD_NEON
+    {"convert_rgb565/neon", convert_rgb565_neon, 2},
+#endif
 #if QUORVEL_SIMD_X86
     {"convert_rgb565/sse2", convert_rgb565_sse2, 2},
 #endif
     {"convert_bgr565/scalar", convert_bgr565_scalar, 2},
+#if QUORVEL_SIMD_NEON
+    {"convert_bgr565/neon", convert_bgr565_neon, 2},
+#endif
 #if QUORVEL_SIMD_X86
     {"convert_bgr565/sse2", convert_bgr565_sse2, 2},
 #endif
     {"convert_rgb555/scalar", convert_rgb555_scalar, 2},
+#if QUORVEL_SIMD_NEON
+    {"convert_rgb555/neon", convert_rgb555_neon, 2},
+#endif
 #if QUORVEL_SIMD_X86
     {"convert_rgb555/sse2", convert_rgb555_sse2, 2},
 #endif
     {"convert_bgr555/scalar", convert_bgr555_scalar, 2},
+#if QUORVEL_SIMD_NEON
+    {"convert_bgr555/neon", convert_bgr555_neon, 2},
+#endif
 #if QUORVEL_SIMD_X86
     {"convert_bgr555/sse2", convert_bgr555_sse2, 2},
 #endif

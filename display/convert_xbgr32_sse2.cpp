@@ -1,4 +1,6 @@
 // 32-bit displays with red in the low byte; the top byte is written as 0.
+// x86-64 vector builds only; NEON builds take converters_neon.cpp.
+#if QUORVEL_SIMD_X86
 #include <emmintrin.h>
 
 #include "display/convert_pixel.h"
@@ -16,3 +18,5 @@ void convert_xbgr32_sse2(const Pixel* source, void* destination, int32_t count) 
     }
     for (; i < count; ++i) store_u32(out + 4 * i, pack_xbgr32(source[i]));
 }
+
+#endif  // QUORVEL_SIMD_X86

@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if QUORVEL_SIMD_NEON
+#include "platform/cpu_neon.h"
+#endif
+
 namespace {
 
 const char* const path_names[simd_path_total] = {"scalar", "sse2",     "ssse3",
@@ -23,7 +27,9 @@ bool processor_has(SimdPath path) {
         default: return false;
     }
 #elif QUORVEL_SIMD_NEON
-    return path == SimdPath::neon;  // every aarch64 processor
+    // Advanced SIMD as the kernel reports it: every arm64 processor a
+    // distribution runs on has it, but it is asked, as on x86.
+    return path == SimdPath::neon && cpu_has_neon();
 #else
     (void)path;
     return false;

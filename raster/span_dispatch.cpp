@@ -16,6 +16,9 @@ const SpanPath* const compiled_paths[] = {
     &span_path_avx2,
     &span_path_avx512,
 #endif
+#if QUORVEL_SIMD_NEON
+    &span_path_neon,
+#endif
 };
 constexpr int32_t compiled_count = sizeof(compiled_paths) / sizeof(compiled_paths[0]);
 

@@ -29,6 +29,9 @@ extern const SpanPath span_path_scalar;
 extern const SpanPath span_path_sse2;
 extern const SpanPath span_path_avx2;
 extern const SpanPath span_path_avx512;
+#if QUORVEL_SIMD_NEON
+extern const SpanPath span_path_neon;
+#endif
 
 bool span_path_supported(const SpanPath& path);
 

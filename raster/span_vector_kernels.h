@@ -1,7 +1,8 @@
 #pragma once
 // The span operations written once for any vector width. Not a normal header:
-// span_sse2.cpp, span_avx2.cpp and span_avx512.cpp each include it after
-// defining, for their own instruction set and inside their target region,
+// span_sse2.cpp, span_avx2.cpp, span_avx512.cpp and span_neon.cpp each include
+// it after defining, for their own instruction set and inside their target
+// region,
 //   Vec, lanes (pixels per Vec), load, store, load_partial, store_partial,
 //   interleave_low, interleave_high (bytes of a and b alternating, giving the
 //   16-bit lanes a + (b << 8)), narrow (16-bit lanes to bytes, saturating),

@@ -17,6 +17,9 @@ packages=(
   clang libclang-rt-14-dev
 )
 
+# The arm64 cross build and qemu-user (make test-arm64) have their own list.
+"$(dirname "$0")/install_arm64_deps.sh"
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -168,15 +169,28 @@ TEST(PictureScene, HasWideToneRangeAndSmoothDetail) {
 const char* const builder = QUORVEL_BINARY_DIR "/tools/picture_builder/picture_builder";
 const char* const recipe = QUORVEL_SOURCE_DIR "/assets/picture";
 
+// A cross build's builder is a program for another processor: it runs through
+// the emulator that runs the tests ("qemu-aarch64 -L /usr/aarch64-linux-gnu").
+#ifdef QUORVEL_TOOL_EMULATOR
+const char* const emulator = QUORVEL_TOOL_EMULATOR;
+#else
+const char* const emulator = "";
+#endif
+
 int run_builder(const std::string& recipe_dir, const std::string& output) {
     const std::string quiet = recipe_dir + "/builder.log";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, quiet.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    char* const argv[] = {const_cast<char*>(builder), const_cast<char*>(recipe_dir.c_str()),
-                          const_cast<char*>(output.c_str()), nullptr};
+    std::vector<std::string> words;
+    std::istringstream emulator_words(emulator);
+    for (std::string word; emulator_words >> word;) words.push_back(word);
+    for (const std::string& word : {std::string(builder), recipe_dir, output}) words.push_back(word);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, builder, &actions, nullptr, argv, environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
     int status = 0;

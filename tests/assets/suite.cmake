@@ -5,3 +5,8 @@ target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tools/icon_builder/icon_sourc
 target_link_libraries(${name} PRIVATE music_composer_core)
 target_link_libraries(${name} PRIVATE music_accent_band)
 target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tools/icon_builder/icon_scale.cpp)
+# In a cross build the tests start the picture builder through the emulator.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " quorvel_emulator)
+  target_compile_definitions(${name} PRIVATE QUORVEL_TOOL_EMULATOR="${quorvel_emulator}")
+endif()

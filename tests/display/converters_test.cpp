@@ -169,6 +169,23 @@ TEST(Converters, RowEdgesAgainstUnreadablePagesThroughEveryVariant) {
     unmap_guarded_pages(out_pages);
 }
 
+#if QUORVEL_SIMD_NEON
+// On arm64 every converter has a NEON block path and a scalar one, and both
+// are in the list that the test above walks.
+TEST(Converters, EveryLayoutHasItsNeonAndScalarVariants) {
+    for (const Layout& layout : layouts) {
+        for (const char* path : {"neon", "scalar"}) {
+            const std::string wanted = std::string("convert_") + layout.name + "/" + path;
+            int32_t found = 0;
+            for (int32_t v = 0; v < converter_variant_count(); ++v) {
+                found += wanted == converter_variant_at(v).name ? 1 : 0;
+            }
+            EXPECT_EQ(found, 1) << wanted;
+        }
+    }
+}
+#endif
+
 TEST(Converters, WholeFrameRow) {
     std::vector<Pixel> row(frame_width);
     for (int32_t i = 0; i < frame_width; ++i) row[i] = 0x01000000u * i + 0x00012345u * (i * 7);
