@@ -79,9 +79,12 @@ test-portable: deps
 # unit and whole-show suites run under qemu-user. Only those suites are built.
 # Left to the native stages: the sound-device cases (SDL's audio start hangs
 # under qemu-user 7.2) and the second picture render (minutes under qemu; the
-# whole-show hashes already check the picture built here).
+# whole-show hashes already check the picture built here), and the tests that
+# start a program of their own (the capture program's command line and videos,
+# the pin's death test): a process under qemu-user cannot start another arm64
+# program without binfmt, and none of them is processor-specific.
 ARM64_SUITES = cd build-arm64 && ctest -N -L 'unit|slow' | sed -n 's/^ *Test *\#[0-9]*: //p'
-ARM64_SKIP = -ModulePlayer.*:PictureBuilder.RendersTheSameBytesAgain
+ARM64_SKIP := -ModulePlayer.*:PictureBuilder.RendersTheSameBytesAgain:SimdPathsDeathTest.*:CaptureProgram.*:LosslessVideo.*:Video1080p60.*:UploadVideo.*:Interrupt.*
 test-arm64: deps
 	cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BENCH=OFF
 	cmake --build build-arm64 -j $(JOBS) --target $$($(ARM64_SUITES))
