@@ -24,8 +24,9 @@ std::vector<Line> make_lines(int32_t count) {
         const double length = 10.0 + (next() % 50000) / 1000.0;
         const double angle = (next() % 62832) / 10000.0;
         const double dx = std::cos(angle) * length / 2, dy = std::sin(angle) * length / 2;
-        lines.push_back({static_cast<Fixed>((cx - dx) * 65536), static_cast<Fixed>((cy - dy) * 65536),
-                         static_cast<Fixed>((cx + dx) * 65536), static_cast<Fixed>((cy + dy) * 65536)});
+        lines.push_back(
+            {static_cast<Fixed>((cx - dx) * 65536), static_cast<Fixed>((cy - dy) * 65536),
+             static_cast<Fixed>((cx + dx) * 65536), static_cast<Fixed>((cy + dy) * 65536)});
     }
     return lines;
 }
@@ -37,7 +38,8 @@ void BM_draw_aa_line(benchmark::State& state) {
         for (const Line& l : lines) draw_aa_line(frame.data(), l.x0, l.y0, l.x1, l.y1);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(lines.size()));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(lines.size()));
 }
 BENCHMARK(BM_draw_aa_line);
 

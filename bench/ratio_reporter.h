@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,11 +23,13 @@ public:
                 if (run.aggregate_name == "median") medians_[name] = run.GetAdjustedCPUTime();
             } else if (!run.error_occurred) {
                 samples_[name].push_back(run.GetAdjustedCPUTime());
-                if (std::find(order_.begin(), order_.end(), name) == order_.end()) order_.push_back(name);
+                if (std::find(order_.begin(), order_.end(), name) == order_.end())
+                    order_.push_back(name);
             }
         }
         for (const auto& [name, time] : medians_) {
-            if (std::find(order_.begin(), order_.end(), name) == order_.end()) order_.push_back(name);
+            if (std::find(order_.begin(), order_.end(), name) == order_.end())
+                order_.push_back(name);
         }
     }
 
@@ -37,7 +39,8 @@ public:
         if (reference <= 0) return;
         std::printf("\n%-40s %12s %10s\n", "benchmark (one frame)", "time", "x memcpy");
         for (const std::string& name : order_) {
-            std::printf("%-40s %12.1f %10.2f\n", name.c_str(), time_of(name), time_of(name) / reference);
+            std::printf("%-40s %12.1f %10.2f\n", name.c_str(), time_of(name),
+                        time_of(name) / reference);
         }
     }
 
@@ -63,7 +66,8 @@ inline void register_memcpy_frame(void* destination, const void* source, size_t 
             benchmark::DoNotOptimize(destination);
             benchmark::ClobberMemory();
         }
-        state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+        state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                                static_cast<int64_t>(bytes));
     });
 }
 

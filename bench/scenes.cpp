@@ -61,9 +61,11 @@ double frame_memcpy_seconds() {
 }
 
 void report(benchmark::State& state, int64_t frames) {
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    state.counters["x_memcpy"] = benchmark::Counter(static_cast<double>(frames) * frame_memcpy_seconds(),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["x_memcpy"] =
+        benchmark::Counter(static_cast<double>(frames) * frame_memcpy_seconds(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_FrameMemcpy(benchmark::State& state) {
@@ -99,33 +101,34 @@ void run_handler(benchmark::State& state, const HandlerCase& c) {
 }
 
 void sphere_in_place() {
-    sphere_motion = SphereMotion{{0.0f, 1.0f, 0.02f}, {8.3f, 0.15f, 1.9f}, {0.3f, 0.21f, 0.0f}, 0.5f, 0.1f};
+    sphere_motion =
+        SphereMotion{{0.0f, 1.0f, 0.02f}, {8.3f, 0.15f, 1.9f}, {0.3f, 0.21f, 0.0f}, 0.5f, 0.1f};
 }
 
 const HandlerCase picture_case{scene_picture, 0x01, 0, [] { picture_weight = 128; }};
 const HandlerCase clouds_case{scene_clouds, 0x00, 0, [] {
-    picture_weight = 60;
-    scene_counter = 120;
-    cloud_scroll_a = 700;
-    cloud_scroll_b = 900;
-}};
+                                  picture_weight = 60;
+                                  scene_counter = 120;
+                                  cloud_scroll_a = 700;
+                                  cloud_scroll_b = 900;
+                              }};
 const HandlerCase intro_case{scene_sphere_intro, 0x00, 12, [] {
-    sphere_in_place();
-    beat_row = 4;  // a new beat every frame: the shaken path
-}};
+                                 sphere_in_place();
+                                 beat_row = 4;  // a new beat every frame: the shaken path
+                             }};
 const HandlerCase page_case{scene_page, 0x13, 12, [] {
-    sphere_in_place();
-    beat_row = 4;
-    scene_counter = 40;  // page 1 typed in, about half of it showing
-}};
+                                sphere_in_place();
+                                beat_row = 4;
+                                scene_counter = 40;  // page 1 typed in, about half of it showing
+                            }};
 const HandlerCase logo_case{scene_sphere_logo, 0x01, 0, [] {
-    sphere_in_place();
-    scene_counter = 64;
-}};
+                                sphere_in_place();
+                                scene_counter = 64;
+                            }};
 const HandlerCase fade_case{scene_logo_fade, 0x05, 0, [] {
-    scene_counter = 100;
-    shake_level = 100;
-}};
+                                scene_counter = 100;
+                                shake_level = 100;
+                            }};
 const HandlerCase end_case{scene_end, 0xFF, 0, [] {}};
 
 void BM_ScenePicture(benchmark::State& s) { run_handler(s, picture_case); }

@@ -44,8 +44,10 @@ int main(int argc, char** argv) {
         const SpanPath* path = &span_path_at(p);
         const std::string suffix = std::string("/") + path->name;
         register_op("span_blend" + suffix, [=] { path->blend(d, s, frame_pixels, 77); });
-        register_op("span_blend_inked" + suffix, [=] { path->blend_inked(d, s, frame_pixels, 77); });
-        register_op("span_add_weighted" + suffix, [=] { path->add_weighted(d, s, frame_pixels, 77); });
+        register_op("span_blend_inked" + suffix,
+                    [=] { path->blend_inked(d, s, frame_pixels, 77); });
+        register_op("span_add_weighted" + suffix,
+                    [=] { path->add_weighted(d, s, frame_pixels, 77); });
         register_op("span_subtract_weighted" + suffix,
                     [=] { path->subtract_weighted(d, s, frame_pixels, 77); });
         register_op("span_darken" + suffix, [=] { path->darken(d, frame_pixels, 3); });

@@ -19,7 +19,8 @@ EmbeddedResource stand_in_table[1];
 
 void ensure_picture() {
     if (find_resource("#112", "RAW").size >= static_cast<size_t>(frame_pixels)) return;
-    for (size_t i = 0; i < stand_in.size(); ++i) stand_in[i] = static_cast<uint8_t>(i * 7 + i / 640);
+    for (size_t i = 0; i < stand_in.size(); ++i)
+        stand_in[i] = static_cast<uint8_t>(i * 7 + i / 640);
     stand_in_table[0] = EmbeddedResource{"#112", "RAW", stand_in.data(), stand_in.size()};
     install_resource_table(stand_in_table, 1);
 }

@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -42,11 +42,11 @@ void BM_TimerLateness(benchmark::State& state) {
         Series present{Clock::now(), 50, {}};
         Series catch_up{Clock::now(), 14, {}};
         present.start = Clock::now();
-        const uint32_t a = real_timer_service.set_event(50, 1, record_tick,
-                                                       reinterpret_cast<uintptr_t>(&present), TIME_PERIODIC);
+        const uint32_t a = real_timer_service.set_event(
+            50, 1, record_tick, reinterpret_cast<uintptr_t>(&present), TIME_PERIODIC);
         catch_up.start = Clock::now();
-        const uint32_t b = real_timer_service.set_event(14, 1, record_tick,
-                                                       reinterpret_cast<uintptr_t>(&catch_up), TIME_PERIODIC);
+        const uint32_t b = real_timer_service.set_event(
+            14, 1, record_tick, reinterpret_cast<uintptr_t>(&catch_up), TIME_PERIODIC);
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
         real_timer_service.kill_event(a);
         real_timer_service.kill_event(b);

@@ -19,11 +19,13 @@ namespace {
 // One byte shuffle picks the three bytes of each Pixel in the wanted order;
 // index −1 clears the four bytes above.
 __m128i pack_rgb24(__m128i p) {
-    return _mm_shuffle_epi8(p, _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
+    return _mm_shuffle_epi8(p,
+                            _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
 }
 
 __m128i pack_bgr24(__m128i p) {
-    return _mm_shuffle_epi8(p, _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
+    return _mm_shuffle_epi8(p,
+                            _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
 }
 
 #include "display/convert_24_kernels.h"

@@ -3,8 +3,8 @@
 #if QUORVEL_SIMD_X86
 #include <emmintrin.h>
 
-#include "display/convert_pixel.h"
 #include "display/convert_paths.h"
+#include "display/convert_pixel.h"
 
 namespace {
 
@@ -26,8 +26,10 @@ void convert_555(const Pixel* source, void* destination, int32_t count, __m128i 
     uint8_t* out = static_cast<uint8_t*>(destination);
     const int32_t blocks = count > 0 ? count / 8 : 0;
     for (int32_t b = 0; b < blocks; ++b, source += 8, out += 16) {
-        const __m128i low = lanes_555(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source)), factors);
-        const __m128i high = lanes_555(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 4)), factors);
+        const __m128i low =
+            lanes_555(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source)), factors);
+        const __m128i high =
+            lanes_555(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 4)), factors);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packs_epi32(low, high));
     }
     for (int32_t i = 0; i < count - blocks * 8; ++i) store_u16(out + 2 * i, pack(source[i]));

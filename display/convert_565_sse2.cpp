@@ -3,8 +3,8 @@
 #if QUORVEL_SIMD_X86
 #include <emmintrin.h>
 
-#include "display/convert_pixel.h"
 #include "display/convert_paths.h"
+#include "display/convert_pixel.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ void convert_565(const Pixel* source, void* destination, int32_t count, __m128i 
         source += 4;
         out += 8;
     }
-    for (int32_t i = 0; i < (count > 0 ? count % 4 : 0); ++i) store_u16(out + 2 * i, pack(source[i]));
+    for (int32_t i = 0; i < (count > 0 ? count % 4 : 0); ++i)
+        store_u16(out + 2 * i, pack(source[i]));
 }
 
 }  // namespace

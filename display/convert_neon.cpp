@@ -72,9 +72,10 @@ void store_words(uint8_t* out, uint16x8_t words) { vst1q_u8(out, vreinterpretq_u
 
 template <Pack16 pack, int high, int low>
 void sixteen_16(const uint8x16x4_t& p, uint8_t* out) {
-    store_words(out, pack(vget_low_u8(p.val[high]), vget_low_u8(p.val[green]), vget_low_u8(p.val[low])));
-    store_words(out + 16,
-                pack(vget_high_u8(p.val[high]), vget_high_u8(p.val[green]), vget_high_u8(p.val[low])));
+    store_words(out,
+                pack(vget_low_u8(p.val[high]), vget_low_u8(p.val[green]), vget_low_u8(p.val[low])));
+    store_words(out + 16, pack(vget_high_u8(p.val[high]), vget_high_u8(p.val[green]),
+                               vget_high_u8(p.val[low])));
 }
 template <Pack16 pack, int high, int low>
 void eight_16(const uint8x8x4_t& p, uint8_t* out) {
@@ -89,7 +90,8 @@ void convert_xrgb32_neon(const Pixel* source, void* destination, int32_t count) 
 }
 
 void convert_xbgr32_neon(const Pixel* source, void* destination, int32_t count) {
-    convert_blocks<sixteen_xbgr32, eight_xbgr32, convert_xbgr32_scalar, 4>(source, destination, count);
+    convert_blocks<sixteen_xbgr32, eight_xbgr32, convert_xbgr32_scalar, 4>(source, destination,
+                                                                           count);
 }
 
 void convert_rgb24_neon(const Pixel* source, void* destination, int32_t count) {

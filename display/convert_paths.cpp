@@ -75,7 +75,17 @@ const ConverterVariant compiled[] = {
 constexpr int32_t compiled_count = sizeof(compiled) / sizeof(compiled[0]);
 
 // The public converters, in the order of their slots below.
-enum Layout : int32_t { xrgb32, xbgr32, rgb24, bgr24, rgb565, bgr565, rgb555, bgr555, layout_count };
+enum Layout : int32_t {
+    xrgb32,
+    xbgr32,
+    rgb24,
+    bgr24,
+    rgb565,
+    bgr565,
+    rgb555,
+    bgr555,
+    layout_count
+};
 const std::string_view layout_names[layout_count] = {
     "convert_xrgb32", "convert_xbgr32", "convert_rgb24",  "convert_bgr24",
     "convert_rgb565", "convert_bgr565", "convert_rgb555", "convert_bgr555"};

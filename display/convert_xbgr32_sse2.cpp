@@ -3,9 +3,9 @@
 #if QUORVEL_SIMD_X86
 #include <emmintrin.h>
 
+#include "display/convert_paths.h"
 #include "display/convert_pixel.h"
 #include "display/convert_swap.h"
-#include "display/convert_paths.h"
 
 // Four pixels per step in 128-bit registers, then the count mod 4 one at a
 // time; both give the same 32-bit value per pixel.

@@ -10,16 +10,11 @@ intptr_t window_proc(WindowHandle window, uint32_t message, uintptr_t wparam, in
             // One 32-bit store; the presenter reads it on the timer thread.
             app_active.store(static_cast<uint32_t>(wparam), std::memory_order_relaxed);
             return 0;
-        case WM_SETCURSOR:
-            window_ops->set_cursor(nullptr);
-            return 0;
+        case WM_SETCURSOR: window_ops->set_cursor(nullptr); return 0;
         case WM_KEYDOWN:
             if ((wparam & 0xFF) == VK_ESCAPE) quit_requested = 1;
             return 0;
-        case WM_CLOSE:
-            quit_requested = 1;
-            return 0;
-        default:
-            return window_ops->default_window_proc(window, message, wparam, lparam);
+        case WM_CLOSE: quit_requested = 1; return 0;
+        default: return window_ops->default_window_proc(window, message, wparam, lparam);
     }
 }

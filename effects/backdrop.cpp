@@ -9,9 +9,9 @@ int32_t cloud_scroll_b = 0;
 
 namespace {
 
-constexpr int32_t band_rows = 111;       // flat rows above and below the clouds
+constexpr int32_t band_rows = 111;  // flat rows above and below the clouds
 constexpr int32_t top_divider = 111;
-constexpr int32_t cloud_top = 112;       // first of the 256 cloud rows
+constexpr int32_t cloud_top = 112;  // first of the 256 cloud rows
 constexpr int32_t bottom_divider = 368;
 constexpr int32_t bottom_band = 369;
 

@@ -60,7 +60,8 @@ void scene_clouds(int32_t, int32_t, int32_t, int32_t) {
     const bool visible = (scene_counter & 0xFF) != 0;
     if (visible) {
         span_blend(frame_buffer + top_divider * frame_width, black_row, frame_width, scene_counter);
-        span_blend(frame_buffer + bottom_divider * frame_width, black_row, frame_width, scene_counter);
+        span_blend(frame_buffer + bottom_divider * frame_width, black_row, frame_width,
+                   scene_counter);
         draw_ring(span_blend, bright_clouds, cloud_scroll_a, scene_counter);
     }
     cloud_scroll_a = advance_scroll(ring_offset(cloud_scroll_a), bright_step);

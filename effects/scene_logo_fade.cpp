@@ -26,7 +26,8 @@ void scene_logo_fade(int32_t, int32_t flags, int32_t, int32_t) {
     }
     draw_backdrop(frame_buffer, backdrop_colour);
     // Adding at weight 0 and darkening by 0 both leave the frame unchanged.
-    if ((scene_counter & 0xFF) != 0) draw_logo(frame_buffer + logo_y * frame_width + logo_x, scene_counter);
+    if ((scene_counter & 0xFF) != 0)
+        draw_logo(frame_buffer + logo_y * frame_width + logo_x, scene_counter);
     if (flags & logo_fades_out) scene_counter = std::max(scene_counter - 1, 0);
     if (flags & darkens) shake_level = std::min(shake_level + 1, 255);
     if ((shake_level & 0xFF) != 0) span_darken(frame_buffer, frame_pixels, shake_level);

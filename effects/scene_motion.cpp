@@ -13,8 +13,10 @@ constexpr double ease_pivot = 8.2;  // the step grows with the distance from her
 }  // namespace
 
 void advance_sphere_motion() {
-    sphere_motion.object_rotation.y = static_cast<float>(static_cast<double>(sphere_motion.object_rotation.y) + 0.011);
-    sphere_motion.wobble_phase = static_cast<float>(static_cast<double>(sphere_motion.wobble_phase) + 0.09);
+    sphere_motion.object_rotation.y =
+        static_cast<float>(static_cast<double>(sphere_motion.object_rotation.y) + 0.011);
+    sphere_motion.wobble_phase =
+        static_cast<float>(static_cast<double>(sphere_motion.wobble_phase) + 0.09);
 }
 
 void ease_eye_in() {

@@ -21,7 +21,8 @@ void scene_picture(int32_t, int32_t flags, int32_t, int32_t) {
     }
     std::fill_n(frame_buffer, frame_pixels, backdrop_colour);
     // Weight 0 would leave every byte as it is.
-    if ((picture_weight & 0xFF) != 0) span_blend(frame_buffer, background_picture, frame_pixels, picture_weight);
+    if ((picture_weight & 0xFF) != 0)
+        span_blend(frame_buffer, background_picture, frame_pixels, picture_weight);
     if (flags & fade_in) picture_weight = std::min(picture_weight + 4, 255);
     if (flags & fade_out) picture_weight = std::max(picture_weight - 3, 0);
 }

@@ -40,7 +40,8 @@ void scene_sphere_logo(int32_t, int32_t flags, int32_t, int32_t) {
     ease_eye_out();
     if (flags & logo_fades_in) {
         // Adding at weight 0 changes nothing.
-        if ((scene_counter & 0xFF) != 0) draw_logo(frame_buffer + logo_y * frame_width + logo_x, scene_counter);
+        if ((scene_counter & 0xFF) != 0)
+            draw_logo(frame_buffer + logo_y * frame_width + logo_x, scene_counter);
         scene_counter = std::min(scene_counter + 1, logo_full);
     }
 }

@@ -27,16 +27,18 @@ void build_rings(float r) {
         const double rho = squared > 0.0 ? std::sqrt(squared) : 0.0;
         for (int32_t i = 0; i < ring_points; ++i) {
             const double theta = i * (1.0 / 32.0) * 6.28318;
-            sphere_vertices[ring_start(k) + i] = SphereVertex{
-                static_cast<float>(rho * std::sin(theta)), h,
-                static_cast<float>(rho * std::cos(theta))};
+            sphere_vertices[ring_start(k) + i] =
+                SphereVertex{static_cast<float>(rho * std::sin(theta)), h,
+                             static_cast<float>(rho * std::cos(theta))};
         }
     }
 }
 
 void build_edges() {
     int32_t n = 0;
-    auto edge = [&n](int32_t first, int32_t second) { sphere_edges[n++] = SphereEdge{first, second}; };
+    auto edge = [&n](int32_t first, int32_t second) {
+        sphere_edges[n++] = SphereEdge{first, second};
+    };
 
     // Top cap: spokes from the pole and the first ring.
     for (int32_t k = 1; k <= ring_points - 1; ++k) {

@@ -62,7 +62,8 @@ void project_sphere() {
     const SphereMotion& m = sphere_motion;
     // The angles are the same for every vertex of a frame: their cosines and
     // sines are taken once per frame, which gives the very same values.
-    const AxisTurns object = turns_of(m.object_rotation.x, m.object_rotation.y, m.object_rotation.z);
+    const AxisTurns object =
+        turns_of(m.object_rotation.x, m.object_rotation.y, m.object_rotation.z);
     const AxisTurns view = turns_of(m.view_rotation.x, m.view_rotation.y, m.view_rotation.z);
     // The pulse depends on the height only, so bulges travel along the axis as
     // the phase advances; the 32 points of a ring share one factor.
@@ -72,7 +73,8 @@ void project_sphere() {
         const SphereVertex& model = sphere_vertices[n];
         if (n == 0 || model.y != pulse_height) {
             pulse_height = model.y;
-            s = (std::sin(static_cast<double>(m.wobble_phase) + model.y) * m.wobble_amplitude + 1.0) *
+            s = (std::sin(static_cast<double>(m.wobble_phase) + model.y) * m.wobble_amplitude +
+                 1.0) *
                 0.625;
         }
         SphereVertex p{static_cast<float>(s * model.x), static_cast<float>(2.0 * s * model.y),

@@ -65,8 +65,8 @@ struct SdlChain {
     // when each buffer was flipped (steady clock, ns) and its flip's number.
     uint64_t flip_time_ns[3];
     uint64_t flip_number[3];
-    uint64_t flips;        // timer-thread side: flips so far
-    uint64_t last_shown;   // main-thread side: number of the last flip shown
+    uint64_t flips;       // timer-thread side: flips so far
+    uint64_t last_shown;  // main-thread side: number of the last flip shown
 };
 
 struct PlatformWindow {

@@ -15,8 +15,7 @@ struct SdlSurface {
     bool primary;
 };
 
-constexpr size_t buffer_bytes =
-    static_cast<size_t>(sdl_max_mode_width) * sdl_max_mode_height * 4;
+constexpr size_t buffer_bytes = static_cast<size_t>(sdl_max_mode_width) * sdl_max_mode_height * 4;
 alignas(64) uint8_t chain_memory[3][buffer_bytes];
 
 SdlChain chain;
@@ -35,8 +34,9 @@ bool is_back(DisplaySurface* surface) {
 
 void fill_format(DisplayPixelFormat* format) {
     const SdlLayout* layout = chain.layout;
-    *format = DisplayPixelFormat{sizeof(DisplayPixelFormat), DDPF_RGB, 0, layout->bits,
-                                 layout->red_mask, layout->green_mask, layout->blue_mask, 0};
+    *format = DisplayPixelFormat{
+        sizeof(DisplayPixelFormat), DDPF_RGB,          0, layout->bits, layout->red_mask,
+        layout->green_mask,         layout->blue_mask, 0};
 }
 
 uint32_t surface_release(DisplaySurface* surface) {
@@ -87,8 +87,8 @@ DisplayResult lock(DisplaySurface* surface, const DisplayRect* rect,
     // it is locked already; waiting for that would wait forever.
     if (chain.locked) return DDERR_SURFACEBUSY;
     chain.locked = true;
-    description->flags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PITCH | DDSD_LPSURFACE |
-                         DDSD_PIXELFORMAT;
+    description->flags =
+        DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PITCH | DDSD_LPSURFACE | DDSD_PIXELFORMAT;
     description->width = static_cast<uint32_t>(chain.width);
     description->height = static_cast<uint32_t>(chain.height);
     description->pitch = chain.pitch;
@@ -96,8 +96,8 @@ DisplayResult lock(DisplaySurface* surface, const DisplayRect* rect,
     description->surface = chain.memory[chain.back];
     description->pixel_format.size = sizeof(DisplayPixelFormat);
     fill_format(&description->pixel_format);
-    description->caps.caps = DDSCAPS_BACKBUFFER | DDSCAPS_FLIP | DDSCAPS_COMPLEX |
-                             DDSCAPS_VIDEOMEMORY;
+    description->caps.caps =
+        DDSCAPS_BACKBUFFER | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_VIDEOMEMORY;
     return DD_OK;
 }
 
@@ -124,8 +124,8 @@ DisplayResult flip(DisplaySurface* surface, DisplaySurface* target, uint32_t) {
     return DD_OK;
 }
 
-const DisplaySurfaceOps surface_ops = {surface_release, get_attached_surface, get_pixel_format,
-                                       restore, lock, unlock, flip};
+const DisplaySurfaceOps surface_ops = {
+    surface_release, get_attached_surface, get_pixel_format, restore, lock, unlock, flip};
 
 }  // namespace
 

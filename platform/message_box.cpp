@@ -55,7 +55,8 @@ void real_show(const char* text, const char* caption) {
     struct sigaction ending {};
     ending.sa_handler = end_on_signal;
     sigemptyset(&ending.sa_mask);
-    struct sigaction old_int {}, old_term {};
+    struct sigaction old_int {
+    }, old_term{};
     dialog_up = 1;
     sigaction(SIGINT, &ending, &old_int);
     sigaction(SIGTERM, &ending, &old_term);
@@ -71,7 +72,9 @@ void real_show(const char* text, const char* caption) {
 const MessageBoxOps real_message_box_ops = {real_show};
 const MessageBoxOps* message_box_ops = &real_message_box_ops;
 
-void show_message_box(const char* text, const char* caption) { message_box_ops->show(text, caption); }
+void show_message_box(const char* text, const char* caption) {
+    message_box_ops->show(text, caption);
+}
 
 void set_message_box_parent(void* native_window) {
     parent_window = static_cast<SDL_Window*>(native_window);

@@ -127,7 +127,8 @@ void mix(int16_t* out, uint32_t frames) {
         const uint32_t head = player.fifo_head;
         uint32_t n = player.fifo_frames_in[head] - player.head_read;
         if (n > frames - done) n = frames - done;
-        std::memcpy(out + 2 * done, player.fifo[head] + 2 * player.head_read, n * 2 * sizeof(int16_t));
+        std::memcpy(out + 2 * done, player.fifo[head] + 2 * player.head_read,
+                    n * 2 * sizeof(int16_t));
         player.head_read += n;
         player.fifo_frames -= n;
         done += n;
@@ -138,7 +139,8 @@ void mix(int16_t* out, uint32_t frames) {
         }
     }
     std::memset(out + 2 * done, 0, (frames - done) * 2 * sizeof(int16_t));
-    while (!player.ended && player.fifo_frames < player.ahead_frames && player.fifo_count < fifo_chunks) {
+    while (!player.ended && player.fifo_frames < player.ahead_frames &&
+           player.fifo_count < fifo_chunks) {
         mix_chunk();
     }
 }
@@ -169,7 +171,8 @@ void note_wake(uint32_t frames, int64_t at_ns) {
         audio_position_set_period(&position_log, period);
         if (server_answers.load(std::memory_order_relaxed) == 0 && !player.silent_driver) {
             const int64_t asked = int64_t{player.server_buffering_frames} - player.buffer_frames;
-            const int64_t held = std::max<int64_t>(asked, 0) + 2 * int64_t{period} - player.buffer_frames;
+            const int64_t held =
+                std::max<int64_t>(asked, 0) + 2 * int64_t{period} - player.buffer_frames;
             latency_frames.store(held, std::memory_order_relaxed);
             audio_position_set_latency(&position_log, held);
         }
@@ -252,7 +255,8 @@ int32_t real_init(int32_t device, uint32_t frequency, uint32_t) {
     const char* driver = SDL_GetCurrentAudioDriver();
     const char* device_name = nullptr;
     if (device >= 0) device_name = SDL_GetAudioDeviceName(device, 0);
-    if (!driver || (driver_is_silent(driver) && !driver_in_list(std::getenv("SDL_AUDIODRIVER"), driver)) ||
+    if (!driver ||
+        (driver_is_silent(driver) && !driver_in_list(std::getenv("SDL_AUDIODRIVER"), driver)) ||
         device < -1 || (device >= 0 && !device_name)) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         player.subsystem_up = false;
@@ -271,8 +275,10 @@ int32_t real_init(int32_t device, uint32_t frequency, uint32_t) {
     const char* chosen = std::getenv("PULSE_LATENCY_MSEC");
     const bool ask_buffering = pulse && (!chosen || !*chosen);
     if (pulse) {
-        const long ms = ask_buffering ? long{module_player_server_buffering_ms} : std::strtol(chosen, nullptr, 10);
-        player.server_buffering_frames = ms > 0 && ms < 10000 ? static_cast<uint32_t>(ms * frequency / 1000) : 0;
+        const long ms = ask_buffering ? long{module_player_server_buffering_ms}
+                                      : std::strtol(chosen, nullptr, 10);
+        player.server_buffering_frames =
+            ms > 0 && ms < 10000 ? static_cast<uint32_t>(ms * frequency / 1000) : 0;
     }
     if (ask_buffering) {
         char text[16];
@@ -306,7 +312,8 @@ int32_t real_init(int32_t device, uint32_t frequency, uint32_t) {
 
 int32_t real_music_load(int32_t from_memory, const void* file, uint32_t offset, uint32_t length,
                         uint32_t) {
-    if (!player.device || from_memory != MODULE_PLAYER_FROM_MEMORY || !file || length == 0) return 0;
+    if (!player.device || from_memory != MODULE_PLAYER_FROM_MEMORY || !file || length == 0)
+        return 0;
     openmpt_module* module =
         module_player_create(static_cast<const uint8_t*>(file) + offset, length);
     if (!module) return 0;
@@ -364,8 +371,8 @@ void report_latency() {
     std::fprintf(stderr,
                  "audio driver %s, buffer %u frames, server buffering asked %u frames, period %u "
                  "frames, latency %lld frames (%.1f ms) from %s\n",
-                 player.driver, player.buffer_frames, player.server_buffering_frames, period_frames.load(),
-                 static_cast<long long>(latency),
+                 player.driver, player.buffer_frames, player.server_buffering_frames,
+                 period_frames.load(), static_cast<long long>(latency),
                  static_cast<double>(latency) * 1000.0 / player.frequency,
                  player.silent_driver ? "a file writer (none)"
                  : answers > 0        ? "the server's queue"
@@ -386,8 +393,8 @@ int32_t real_free() {
 
 }  // namespace
 
-const ModulePlayerOps real_module_player = {real_get_version,   real_init,
-                                            real_music_load,    real_music_play,
+const ModulePlayerOps real_module_player = {real_get_version,        real_init,
+                                            real_music_load,         real_music_play,
                                             real_music_get_position, real_free};
 const ModulePlayerOps* module_player = &real_module_player;
 

@@ -24,9 +24,9 @@ openmpt_module* module_player_create(const void* data, size_t size) {
         {nullptr, nullptr},
     };
     int error = 0;
-    openmpt_module* module = openmpt_module_create_from_memory2(
-        data, size, openmpt_log_func_silent, nullptr, openmpt_error_func_store, nullptr, &error,
-        nullptr, controls);
+    openmpt_module* module = openmpt_module_create_from_memory2(data, size, openmpt_log_func_silent,
+                                                                nullptr, openmpt_error_func_store,
+                                                                nullptr, &error, nullptr, controls);
     if (!module) return nullptr;
     openmpt_module_set_repeat_count(module, 0);
     openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 2);

@@ -33,7 +33,8 @@ void on_stream(pa_context*, const pa_sink_input_info* info, int eol, void* user)
     const char* pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
     if (!pid || std::strtol(pid, nullptr, 10) != static_cast<long>(getpid())) return;
     // A server that does not keep the figures reports zeros: no answer.
-    const int64_t queued = static_cast<int64_t>(info->buffer_usec) + static_cast<int64_t>(info->sink_usec);
+    const int64_t queued =
+        static_cast<int64_t>(info->buffer_usec) + static_cast<int64_t>(info->sink_usec);
     if (queued > 0) q->queued_us = queued;
 }
 
@@ -64,8 +65,8 @@ void ask_repeatedly(pa_mainloop* loop, pa_context* context, ServerQueueListener 
         const uint32_t answered = sequence();
         if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) break;
         if (q.queued_us > 0) listener({sent + (received - sent) / 2, q.queued_us, asked, answered});
-        for (uint32_t waited = 0; waited < period_ms && !stop_asking.load(std::memory_order_relaxed);
-             waited += 10) {
+        for (uint32_t waited = 0;
+             waited < period_ms && !stop_asking.load(std::memory_order_relaxed); waited += 10) {
             usleep(10000);
         }
     }

@@ -112,8 +112,8 @@ uint32_t real_set_event(uint32_t delay, uint32_t, TimerCallback callback, uintpt
     }
     const Clock::duration period = std::chrono::milliseconds(delay);
     const uint32_t id = s.next_id++;
-    s.timers.push_back(Timer{id, callback, user, period, (kind & TIME_PERIODIC) != 0,
-                             Clock::now() + period});
+    s.timers.push_back(
+        Timer{id, callback, user, period, (kind & TIME_PERIODIC) != 0, Clock::now() + period});
     s.changed.notify_all();
     return id;
 }

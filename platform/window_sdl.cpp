@@ -84,9 +84,9 @@ WindowHandle create_windowed(PlatformWindow* slot, const WindowClass* window_cla
     SDL_GetDisplayUsableBounds(0, &usable);
     int width = 0, height = 0;
     windowed_size(usable.w, usable.h, &width, &height);
-    SDL_Window* sdl_window = SDL_CreateWindow(
-        title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-        height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    SDL_Window* sdl_window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED,
+                                              SDL_WINDOWPOS_CENTERED, width, height,
+                                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (sdl_window == nullptr) return nullptr;
     *slot = PlatformWindow{sdl_window, window_class, nullptr, nullptr, false, false};
     set_message_box_parent(sdl_window);
@@ -180,13 +180,15 @@ void set_screen_saver_active(bool active) {
 void sdl_window_post(WindowHandle window, uint32_t message, uintptr_t wparam, intptr_t lparam) {
     if (!live(window)) return;
     if (queue_count == queue_capacity) return;  // a flood: later ones are dropped
-    queue[(queue_head + queue_count) % queue_capacity] = WindowMessage{window, message, wparam, lparam};
+    queue[(queue_head + queue_count) % queue_capacity] =
+        WindowMessage{window, message, wparam, lparam};
     ++queue_count;
 }
 
 PlatformWindow* sdl_window_from_id(uint32_t window_id) {
     for (PlatformWindow& slot : windows) {
-        if (slot.sdl_window != nullptr && SDL_GetWindowID(slot.sdl_window) == window_id) return &slot;
+        if (slot.sdl_window != nullptr && SDL_GetWindowID(slot.sdl_window) == window_id)
+            return &slot;
     }
     return nullptr;
 }
@@ -198,7 +200,7 @@ PlatformWindow* sdl_first_window() {
     return nullptr;
 }
 
-const WindowOps real_window_ops = {register_class, create_window,   destroy_window,
-                                   peek_message,   translate_message, dispatch_message,
-                                   default_window_proc, set_cursor,  set_screen_saver_active};
+const WindowOps real_window_ops = {register_class,      create_window,     destroy_window,
+                                   peek_message,        translate_message, dispatch_message,
+                                   default_window_proc, set_cursor,        set_screen_saver_active};
 const WindowOps* window_ops = &real_window_ops;

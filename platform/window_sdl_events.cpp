@@ -3,7 +3,7 @@
 
 namespace {
 
-constexpr intptr_t hit_client = 1;          // the cursor is over the window's client area
+constexpr intptr_t hit_client = 1;  // the cursor is over the window's client area
 constexpr intptr_t mouse_move_message = 0x200;
 constexpr intptr_t key_repeat_bit = 0x40000000;
 
@@ -21,18 +21,11 @@ void window_event(const SDL_WindowEvent& event) {
             window->close_sent = true;
             sdl_window_post(window, WM_CLOSE, 0, 0);
             break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            activate(window, true);
-            break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            activate(window, false);
-            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: activate(window, true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: activate(window, false); break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            sdl_screen_redraw(window);
-            break;
-        default:
-            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: sdl_screen_redraw(window); break;
+        default: break;
     }
 }
 
@@ -73,9 +66,7 @@ void sdl_translate_event(const SDL_Event& event) {
             }
             break;
         }
-        case SDL_WINDOWEVENT:
-            window_event(event.window);
-            break;
+        case SDL_WINDOWEVENT: window_event(event.window); break;
         case SDL_QUIT: {
             // A close request already said it; a signal (SIGINT, SIGTERM) or
             // the session ending arrives as this alone.
@@ -83,7 +74,6 @@ void sdl_translate_event(const SDL_Event& event) {
             if (window != nullptr && !window->close_sent) sdl_window_post(window, WM_CLOSE, 0, 0);
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }

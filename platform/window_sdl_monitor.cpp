@@ -32,7 +32,8 @@ bool randr_monitor_within(const SDL_Rect& display, SDL_Rect* monitor) {
         for (int pass = 0; pass < 2 && !found; ++pass) {
             for (int i = 0; i < count && !found; ++i) {
                 if (pass == 0 && monitors[i].primary == 0) continue;
-                const SDL_Rect r{monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height};
+                const SDL_Rect r{monitors[i].x, monitors[i].y, monitors[i].width,
+                                 monitors[i].height};
                 if (inside(r, display)) {
                     *monitor = r;
                     found = true;

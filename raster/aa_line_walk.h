@@ -25,8 +25,7 @@ inline Fixed round_fixed(Fixed a) { return fixed_floor(wrap_add(a, 0x8000)); }
 // Walks along the major axis `major` with the minor coordinate `minor`; plot
 // receives (major, minor, coverage) and maps it back to (x, y).
 template <typename PlotMajorMinor>
-void walk_along(Fixed major0, Fixed minor0, Fixed major1, Fixed minor1,
-                PlotMajorMinor&& plot) {
+void walk_along(Fixed major0, Fixed minor0, Fixed major1, Fixed minor1, PlotMajorMinor&& plot) {
     if (major0 > major1) {
         swap_int(major0, major1);
         swap_int(minor0, minor1);

@@ -15,9 +15,8 @@
 // compiled.
 enum class SimdPath : int32_t { scalar, sse2, ssse3, avx2, avx512bw, neon };
 
-inline constexpr SimdPath all_simd_paths[] = {SimdPath::scalar, SimdPath::sse2,
-                                              SimdPath::ssse3,  SimdPath::avx2,
-                                              SimdPath::avx512bw, SimdPath::neon};
+inline constexpr SimdPath all_simd_paths[] = {SimdPath::scalar, SimdPath::sse2,     SimdPath::ssse3,
+                                              SimdPath::avx2,   SimdPath::avx512bw, SimdPath::neon};
 inline constexpr int32_t simd_path_total = 6;
 
 // "scalar", "sse2", "ssse3", "avx2", "avx512bw", "neon".

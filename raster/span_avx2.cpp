@@ -59,5 +59,5 @@ inline Vec keep_inked(Vec source, Vec blended, Vec destination) {
 
 QUORVEL_TARGET_END
 
-const SpanPath span_path_avx2 = {"avx2", blend, blend_inked, add_weighted,
-                                 subtract_weighted, darken, add};
+const SpanPath span_path_avx2 = {"avx2", blend, blend_inked, add_weighted, subtract_weighted,
+                                 darken, add};

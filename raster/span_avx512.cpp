@@ -21,8 +21,12 @@ inline void store(Pixel* p, Vec v) { _mm512_storeu_si512(p, v); }
 
 // Masked moves touch only the pixels inside the span.
 inline __mmask16 tail_mask(int32_t n) { return static_cast<__mmask16>((1u << n) - 1); }
-inline Vec load_partial(const Pixel* p, int32_t n) { return _mm512_maskz_loadu_epi32(tail_mask(n), p); }
-inline void store_partial(Pixel* p, Vec v, int32_t n) { _mm512_mask_storeu_epi32(p, tail_mask(n), v); }
+inline Vec load_partial(const Pixel* p, int32_t n) {
+    return _mm512_maskz_loadu_epi32(tail_mask(n), p);
+}
+inline void store_partial(Pixel* p, Vec v, int32_t n) {
+    _mm512_mask_storeu_epi32(p, tail_mask(n), v);
+}
 
 inline Vec interleave_low(Vec a, Vec b) { return _mm512_unpacklo_epi8(a, b); }
 inline Vec interleave_high(Vec a, Vec b) { return _mm512_unpackhi_epi8(a, b); }
@@ -40,7 +44,8 @@ inline Vec splat8(int32_t v) { return _mm512_set1_epi8(static_cast<char>(v)); }
 inline Vec splat32(uint32_t v) { return _mm512_set1_epi32(static_cast<int>(v)); }
 inline Vec splat64(uint64_t v) { return _mm512_set1_epi64(static_cast<long long>(v)); }
 inline Vec keep_inked(Vec source, Vec blended, Vec destination) {
-    const __mmask16 inked = _mm512_test_epi32_mask(source, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
+    const __mmask16 inked =
+        _mm512_test_epi32_mask(source, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
     return _mm512_mask_mov_epi32(destination, inked, blended);
 }
 
@@ -50,5 +55,5 @@ inline Vec keep_inked(Vec source, Vec blended, Vec destination) {
 
 QUORVEL_TARGET_END
 
-const SpanPath span_path_avx512 = {"avx512bw", blend, blend_inked, add_weighted,
+const SpanPath span_path_avx512 = {"avx512bw",        blend,  blend_inked, add_weighted,
                                    subtract_weighted, darken, add};

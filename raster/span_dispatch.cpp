@@ -12,9 +12,7 @@ namespace {
 const SpanPath* const compiled_paths[] = {
     &span_path_scalar,
 #if QUORVEL_SIMD_X86
-    &span_path_sse2,
-    &span_path_avx2,
-    &span_path_avx512,
+    &span_path_sse2,   &span_path_avx2, &span_path_avx512,
 #endif
 #if QUORVEL_SIMD_NEON
     &span_path_neon,

@@ -39,7 +39,8 @@ inline Vec interleave_low(Vec a, Vec b) { return vzip1q_u8(a, b); }
 inline Vec interleave_high(Vec a, Vec b) { return vzip2q_u8(a, b); }
 // Signed 16-bit lanes to unsigned bytes with saturation, low half first.
 inline Vec narrow(Vec low, Vec high) {
-    return vcombine_u8(vqmovun_s16(vreinterpretq_s16_u8(low)), vqmovun_s16(vreinterpretq_s16_u8(high)));
+    return vcombine_u8(vqmovun_s16(vreinterpretq_s16_u8(low)),
+                       vqmovun_s16(vreinterpretq_s16_u8(high)));
 }
 inline Vec add16(Vec a, Vec b) { return u8(vaddq_u16(u16(a), u16(b))); }
 inline Vec sub16(Vec a, Vec b) { return u8(vsubq_u16(u16(a), u16(b))); }
@@ -63,5 +64,5 @@ inline Vec keep_inked(Vec source, Vec blended, Vec destination) {
 
 }  // namespace
 
-const SpanPath span_path_neon = {"neon", blend, blend_inked, add_weighted,
-                                 subtract_weighted, darken, add};
+const SpanPath span_path_neon = {"neon", blend, blend_inked, add_weighted, subtract_weighted,
+                                 darken, add};

@@ -44,8 +44,7 @@ void add_weighted(Pixel* destination, const Pixel* source, int32_t count, int32_
     }
 }
 
-void subtract_weighted(Pixel* destination, const Pixel* source, int32_t count,
-                       int32_t weight) {
+void subtract_weighted(Pixel* destination, const Pixel* source, int32_t count, int32_t weight) {
     const int32_t w = weight & 0xFF;
     for (int32_t i = 0; i < count; ++i) {
         Pixel out = 0;
@@ -86,5 +85,5 @@ void add(Pixel* destination, const Pixel* source, int32_t count) {
 
 }  // namespace
 
-const SpanPath span_path_scalar = {"scalar", blend, blend_inked, add_weighted,
+const SpanPath span_path_scalar = {"scalar",          blend,  blend_inked, add_weighted,
                                    subtract_weighted, darken, add};

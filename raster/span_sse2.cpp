@@ -44,8 +44,8 @@ inline Vec splat8(int32_t v) { return _mm_set1_epi8(static_cast<char>(v)); }
 inline Vec splat32(uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
 inline Vec splat64(uint64_t v) { return _mm_set1_epi64x(static_cast<int64_t>(v)); }
 inline Vec keep_inked(Vec source, Vec blended, Vec destination) {
-    const Vec bare = _mm_cmpeq_epi32(_mm_and_si128(source, _mm_set1_epi32(static_cast<int>(0xFF000000u))),
-                                     _mm_setzero_si128());
+    const Vec bare = _mm_cmpeq_epi32(
+        _mm_and_si128(source, _mm_set1_epi32(static_cast<int>(0xFF000000u))), _mm_setzero_si128());
     return _mm_or_si128(_mm_and_si128(bare, destination), _mm_andnot_si128(bare, blended));
 }
 
@@ -53,5 +53,5 @@ inline Vec keep_inked(Vec source, Vec blended, Vec destination) {
 
 }  // namespace
 
-const SpanPath span_path_sse2 = {"sse2", blend, blend_inked, add_weighted,
-                                 subtract_weighted, darken, add};
+const SpanPath span_path_sse2 = {"sse2", blend, blend_inked, add_weighted, subtract_weighted,
+                                 darken, add};

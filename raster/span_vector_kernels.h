@@ -49,16 +49,20 @@ Vec blend_inked_vec(Vec d, Vec s, const Factors& f) { return keep_inked(s, blend
 // same, and saturation at 65,535 shifts down to 255.
 Vec add_weighted_vec(Vec d, Vec s, const Factors& f) {
     const Vec zero = splat16(0);
-    const Vec low = adds_u16(add16(mul16(low_lanes(s), f.weight), f.rounding), interleave_low(zero, d));
-    const Vec high = adds_u16(add16(mul16(high_lanes(s), f.weight), f.rounding), interleave_high(zero, d));
+    const Vec low =
+        adds_u16(add16(mul16(low_lanes(s), f.weight), f.rounding), interleave_low(zero, d));
+    const Vec high =
+        adds_u16(add16(mul16(high_lanes(s), f.weight), f.rounding), interleave_high(zero, d));
     return narrow(shr8(low), shr8(high));
 }
 
 // max(0, 256·d − s·w − r) >> 8.
 Vec subtract_weighted_vec(Vec d, Vec s, const Factors& f) {
     const Vec zero = splat16(0);
-    const Vec low = subs_u16(interleave_low(zero, d), add16(mul16(low_lanes(s), f.weight), f.rounding));
-    const Vec high = subs_u16(interleave_high(zero, d), add16(mul16(high_lanes(s), f.weight), f.rounding));
+    const Vec low =
+        subs_u16(interleave_low(zero, d), add16(mul16(low_lanes(s), f.weight), f.rounding));
+    const Vec high =
+        subs_u16(interleave_high(zero, d), add16(mul16(high_lanes(s), f.weight), f.rounding));
     return narrow(shr8(low), shr8(high));
 }
 
@@ -81,10 +85,10 @@ void run_span(Pixel* destination, const Pixel* source, int32_t count, int32_t we
     }
     if (i < count) {
         const int32_t rest = count - i;
-        store_partial(destination + i,
-                      step(load_partial(destination + i, rest), load_partial(source + i, rest),
-                           factors),
-                      rest);
+        store_partial(
+            destination + i,
+            step(load_partial(destination + i, rest), load_partial(source + i, rest), factors),
+            rest);
     }
 }
 
@@ -100,8 +104,7 @@ void add_weighted(Pixel* destination, const Pixel* source, int32_t count, int32_
     run_span<add_weighted_vec>(destination, source, count, weight);
 }
 
-void subtract_weighted(Pixel* destination, const Pixel* source, int32_t count,
-                       int32_t weight) {
+void subtract_weighted(Pixel* destination, const Pixel* source, int32_t count, int32_t weight) {
     run_span<subtract_weighted_vec>(destination, source, count, weight);
 }
 
@@ -109,7 +112,8 @@ void subtract_weighted(Pixel* destination, const Pixel* source, int32_t count,
 void darken(Pixel* destination, int32_t count, int32_t amount) {
     const Vec a = splat8(amount & 0xFF);
     int32_t i = 0;
-    for (; count - i >= lanes; i += lanes) store(destination + i, subs_u8(load(destination + i), a));
+    for (; count - i >= lanes; i += lanes)
+        store(destination + i, subs_u8(load(destination + i), a));
     if (i < count) {
         const int32_t rest = count - i;
         store_partial(destination + i, subs_u8(load_partial(destination + i, rest), a), rest);

@@ -18,7 +18,8 @@ int32_t fade_weight(int32_t per_frame, int32_t counter, int32_t i) {
 
 // Shared walk of both directions. typing_in: glyph weight w and shadow w >> 2;
 // fading out: the complements 255 - w and (255 - w) >> 2.
-void draw_page(Pixel* frame, const char* text, int32_t x, int32_t y, int32_t counter, bool typing_in) {
+void draw_page(Pixel* frame, const char* text, int32_t x, int32_t y, int32_t counter,
+               bool typing_in) {
     const int32_t per_frame = typing_in ? 2 : 3;
     const size_t length = std::strlen(text);
     int32_t pen_x = x;
@@ -34,7 +35,8 @@ void draw_page(Pixel* frame, const char* text, int32_t x, int32_t y, int32_t cou
         if (width == 0) continue;  // not in the font: nothing drawn, no advance
         const int32_t w = fade_weight(per_frame, counter, static_cast<int32_t>(i));
         const int32_t glyph_weight = typing_in ? w : 255 - w;
-        draw_glyph_shadow(frame, byte, pen_x + shadow_offset, pen_y + shadow_offset, glyph_weight >> 2);
+        draw_glyph_shadow(frame, byte, pen_x + shadow_offset, pen_y + shadow_offset,
+                          glyph_weight >> 2);
         draw_glyph(frame, byte, pen_x, pen_y, glyph_weight);
         pen_x += width;
     }

@@ -4,10 +4,10 @@
 #include <cstdio>
 
 enum class CommandAction {
-    run_show,      // start the show (full screen, or in a window)
-    print_help,    // usage on standard output, exit 0
-    print_version, // "quorvel <version>" on standard output, exit 0
-    bad_usage,     // usage on standard error, exit 2
+    run_show,       // start the show (full screen, or in a window)
+    print_help,     // usage on standard output, exit 0
+    print_version,  // "quorvel <version>" on standard output, exit 0
+    bad_usage,      // usage on standard error, exit 2
 };
 
 struct CommandLine {

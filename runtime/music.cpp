@@ -20,8 +20,8 @@ int32_t music_open(const char* resource_name) {
     // that the player never reads past the resource's end.
     const ResourceBytes module = find_resource(resource_name, "RAW");
     const uint32_t length = module.size <= 0xFFFFFFFFu ? static_cast<uint32_t>(module.size) : 0;
-    const int32_t loaded = module_player->music_load(MODULE_PLAYER_FROM_MEMORY, module.data, 0,
-                                                     length, load_flags);
+    const int32_t loaded =
+        module_player->music_load(MODULE_PLAYER_FROM_MEMORY, module.data, 0, length, load_flags);
     return loaded != 0 ? 0 : -1;
 }
 

@@ -19,8 +19,8 @@ PresentationTimers start_timers() {
     timer_service->begin_period(timer_resolution);
 
     PresentationTimers timers{};
-    timers.present_timer =
-        timer_service->set_event(presentation_period_ms, timer_resolution, present_tick, 0, TIME_PERIODIC);
+    timers.present_timer = timer_service->set_event(presentation_period_ms, timer_resolution,
+                                                    present_tick, 0, TIME_PERIODIC);
     // Made even when the first one failed; both are tested only afterwards.
     timers.catch_up_timer =
         timer_service->set_event(14, timer_resolution, catch_up_tick, 0, TIME_PERIODIC);

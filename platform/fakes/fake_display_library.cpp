@@ -106,8 +106,8 @@ DisplayResult flip(DisplaySurface* surface, DisplaySurface* target, uint32_t fla
     return DD_OK;
 }
 
-const DisplaySurfaceOps surface_ops = {surface_release, get_attached_surface, get_pixel_format,
-                                       restore, lock, unlock, flip};
+const DisplaySurfaceOps surface_ops = {
+    surface_release, get_attached_surface, get_pixel_format, restore, lock, unlock, flip};
 
 // --- device ---
 

@@ -42,8 +42,9 @@ int32_t fake_free() {
     return 1;
 }
 
-const ModulePlayerOps fake_ops = {fake_get_version, fake_init,        fake_music_load,
-                                  fake_music_play,  fake_music_get_position, fake_free};
+const ModulePlayerOps fake_ops = {fake_get_version,        fake_init,
+                                  fake_music_load,         fake_music_play,
+                                  fake_music_get_position, fake_free};
 
 }  // namespace
 

@@ -65,7 +65,7 @@ void fake_screen_saver(bool active) {
     platform_calls().push_back(active ? "ScreenSaver on" : "ScreenSaver off");
 }
 
-const WindowOps fake_window_ops = {fake_register, fake_create,   fake_destroy,
+const WindowOps fake_window_ops = {fake_register, fake_create,    fake_destroy,
                                    fake_peek,     fake_translate, fake_dispatch,
                                    fake_default,  fake_cursor,    fake_screen_saver};
 

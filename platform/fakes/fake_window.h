@@ -13,10 +13,10 @@ std::vector<std::string>& platform_calls();
 
 struct FakeWindow {
     // Script.
-    bool refuse_window = false;     // create_window gives null
-    intptr_t default_result = 0;    // what the default procedure answers
+    bool refuse_window = false;   // create_window gives null
+    intptr_t default_result = 0;  // what the default procedure answers
     // State and record.
-    std::deque<WindowMessage> queue;         // waiting messages, delivered in order
+    std::deque<WindowMessage> queue;            // waiting messages, delivered in order
     const WindowClass* window_class = nullptr;  // the one registered
     WindowHandle window = nullptr;              // the live window
     std::vector<WindowMessage> defaulted;       // messages that reached the default procedure

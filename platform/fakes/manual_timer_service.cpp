@@ -28,14 +28,15 @@ uint32_t begin_period(uint32_t period) {
     return TIMERR_NOERROR;
 }
 
-uint32_t set_event(uint32_t delay, uint32_t, TimerCallback callback, uintptr_t user, uint32_t kind) {
+uint32_t set_event(uint32_t delay, uint32_t, TimerCallback callback, uintptr_t user,
+                   uint32_t kind) {
     const bool refused = std::find(state.refuse_creation.begin(), state.refuse_creation.end(),
                                    delay) != state.refuse_creation.end();
     const uint32_t id = refused ? 0 : next_id++;
     state.calls.push_back({ManualTimerCall::SetEvent, delay, id});
     if (id != 0) {
-        timers.push_back({id, callback, user, delay, (kind & TIME_PERIODIC) != 0,
-                          state.now_ms + delay});
+        timers.push_back(
+            {id, callback, user, delay, (kind & TIME_PERIODIC) != 0, state.now_ms + delay});
     }
     return id;
 }
@@ -69,7 +70,8 @@ void manual_timer_advance(uint64_t milliseconds) {
         // The earliest deadline first; equal deadlines in creation order.
         auto due = timers.end();
         for (auto it = timers.begin(); it != timers.end(); ++it) {
-            if (it->deadline <= end && (due == timers.end() || it->deadline < due->deadline)) due = it;
+            if (it->deadline <= end && (due == timers.end() || it->deadline < due->deadline))
+                due = it;
         }
         if (due == timers.end()) break;
         state.now_ms = due->deadline;

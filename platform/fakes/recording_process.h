@@ -10,9 +10,9 @@ struct ProcessExited {
 };
 
 struct RecordingProcess {
-    std::vector<uint32_t> sleeps;         // every sleep asked for, in milliseconds
-    std::vector<std::string> messages;    // "caption: text" of every dialog shown
-    std::vector<int> exits;               // every exit code asked for
+    std::vector<uint32_t> sleeps;       // every sleep asked for, in milliseconds
+    std::vector<std::string> messages;  // "caption: text" of every dialog shown
+    std::vector<int> exits;             // every exit code asked for
 };
 
 // Installs doubles for process_ops and message_box_ops; exit throws ProcessExited

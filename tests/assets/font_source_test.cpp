@@ -64,37 +64,80 @@ struct BadEdit {
 
 const BadEdit bad_edits[] = {
     {"row one column short",
-     [](std::vector<std::string>& l) { size_t i = header_of(l, "A") + 5; l[i].pop_back(); return i; },
+     [](std::vector<std::string>& l) {
+         size_t i = header_of(l, "A") + 5;
+         l[i].pop_back();
+         return i;
+     },
      "row 4 is 21 columns wide, glyph 0 must be 22"},
     {"foreign character",
-     [](std::vector<std::string>& l) { size_t i = header_of(l, "B") + 8; l[i][3] = 'o'; return i; },
+     [](std::vector<std::string>& l) {
+         size_t i = header_of(l, "B") + 8;
+         l[i][3] = 'o';
+         return i;
+     },
      "column 3 holds 'o'"},
     {"ink in the top row",
-     [](std::vector<std::string>& l) { size_t i = header_of(l, "c") + 1; l[i][4] = '#'; return i; },
+     [](std::vector<std::string>& l) {
+         size_t i = header_of(l, "c") + 1;
+         l[i][4] = '#';
+         return i;
+     },
      "row 0 must stay empty"},
     {"ink in the bottom row",
-     [](std::vector<std::string>& l) { size_t i = header_of(l, "g") + 20; l[i][4] = '#'; return i; },
+     [](std::vector<std::string>& l) {
+         size_t i = header_of(l, "g") + 20;
+         l[i][4] = '#';
+         return i;
+     },
      "row 19 must stay empty"},
     {"ink in the spacing",
-     [](std::vector<std::string>& l) { size_t i = header_of(l, "I") + 7; l[i][8] = '#'; return i; },
+     [](std::vector<std::string>& l) {
+         size_t i = header_of(l, "I") + 7;
+         l[i][8] = '#';
+         return i;
+     },
      "column 8 is spacing"},
     {"grey inside a stroke",
-     [](std::vector<std::string>& l) { size_t i = header_of(l, "H") + 8; l[i][3] = '+'; return i; },
+     [](std::vector<std::string>& l) {
+         size_t i = header_of(l, "H") + 8;
+         l[i][3] = '+';
+         return i;
+     },
      "row 7, column 3 is not on the outer corner"},
     {"grey on a lone pixel",
-     [](std::vector<std::string>& l) { size_t i = header_of(l, "space") + 9; l[i][5] = '+'; return i; },
+     [](std::vector<std::string>& l) {
+         size_t i = header_of(l, "space") + 9;
+         l[i][5] = '+';
+         return i;
+     },
      "row 8, column 5 is not on the outer corner"},
     {"block with 19 rows",
-     [](std::vector<std::string>& l) { size_t h = header_of(l, "Z"); l.erase(l.begin() + static_cast<long>(h) + 20); return h; },
+     [](std::vector<std::string>& l) {
+         size_t h = header_of(l, "Z");
+         l.erase(l.begin() + static_cast<long>(h) + 20);
+         return h;
+     },
      "glyph \"Z\" has 19 rows, it needs 20"},
     {"glyphs out of order",
-     [](std::vector<std::string>& l) { size_t i = header_of(l, "B"); l[i] = "glyph C"; return i; },
+     [](std::vector<std::string>& l) {
+         size_t i = header_of(l, "B");
+         l[i] = "glyph C";
+         return i;
+     },
      "expected the header of glyph 1 (character 0x42), found \"glyph C\""},
     {"drawing cut short",
-     [](std::vector<std::string>& l) { size_t i = header_of(l, "K"); l.resize(i); return i - 1; },
+     [](std::vector<std::string>& l) {
+         size_t i = header_of(l, "K");
+         l.resize(i);
+         return i - 1;
+     },
      "the drawing ends after 10 of 78 glyphs"},
     {"text after the last glyph",
-     [](std::vector<std::string>& l) { l.push_back("glyph x"); return l.size() - 1; },
+     [](std::vector<std::string>& l) {
+         l.push_back("glyph x");
+         return l.size() - 1;
+     },
      "text after the last glyph"},
 };
 

@@ -29,7 +29,8 @@ int32_t index_of(uint8_t character) {
 }
 
 std::string describe(int32_t n) {
-    return "glyph " + std::to_string(n) + " ('" + std::string(1, static_cast<char>(glyph_chars[n])) + "')";
+    return "glyph " + std::to_string(n) + " ('" +
+           std::string(1, static_cast<char>(glyph_chars[n])) + "')";
 }
 
 TEST(GlyphTable, CharactersStandInTheDocumentedOrder) {
@@ -40,7 +41,10 @@ TEST(GlyphTable, CharactersStandInTheDocumentedOrder) {
 }
 
 TEST(GlyphTable, WidthsAre22ExceptTheNarrowAndWideGlyphs) {
-    struct Exception { const char* characters; uint8_t width; };
+    struct Exception {
+        const char* characters;
+        uint8_t width;
+    };
     const Exception exceptions[] = {
         {"Iil!:.", 10}, {"1;,)(", 11}, {"+-", 12}, {" ", 14}, {"/", 16}, {"$", 24},
     };
@@ -55,12 +59,16 @@ TEST(GlyphTable, WidthsAre22ExceptTheNarrowAndWideGlyphs) {
 }
 
 TEST(GlyphTable, ColumnsMatchThePublishedExamples) {
-    const struct { uint8_t character; int32_t column; } examples[] = {
-        {'A', 0}, {'B', 22}, {'a', 560}, {'1', 1108}, {'2', 1119},
+    const struct {
+        uint8_t character;
+        int32_t column;
+    } examples[] = {
+        {'A', 0},    {'B', 22},   {'a', 560},  {'1', 1108},  {'2', 1119},
         {'!', 1317}, {' ', 1415}, {'$', 1429}, {0xE9, 1535},
     };
     for (const auto& e : examples) {
-        EXPECT_EQ(column_of(index_of(e.character)), e.column) << "character 0x" << std::hex << int(e.character);
+        EXPECT_EQ(column_of(index_of(e.character)), e.column)
+            << "character 0x" << std::hex << int(e.character);
     }
     EXPECT_EQ(column_of(glyph_count), strip_end);
 }
@@ -85,8 +93,9 @@ protected:
 TEST_F(FontStrip, HoldsOnlyEmptyInkAndCornerGrey) {
     for (int32_t i = 0; i < strip_bytes; ++i) {
         const uint8_t v = bytes[i];
-        ASSERT_TRUE(v == 0 || v == 109 || v == 255) << "value " << int(v) << " at column "
-                                                   << i % font_atlas_width << ", row " << i / font_atlas_width;
+        ASSERT_TRUE(v == 0 || v == 109 || v == 255)
+            << "value " << int(v) << " at column " << i % font_atlas_width << ", row "
+            << i / font_atlas_width;
     }
 }
 
@@ -151,7 +160,8 @@ TEST_F(FontStrip, GlyphsStandInTheirRows) {
             EXPECT_EQ(bottom, 16) << describe(n);
         } else {
             EXPECT_GE(top, 1) << describe(n);
-            EXPECT_LE(bottom, 14) << describe(n) << " only letters with descenders and the comma go below the line";
+            EXPECT_LE(bottom, 14)
+                << describe(n) << " only letters with descenders and the comma go below the line";
         }
     }
 }
@@ -167,9 +177,12 @@ TEST_F(FontStrip, GreyOnlyOnTheOuterCornersOfStrokes) {
                 ++corners;
                 const bool up = ink_in(n, x, y - 1), down = ink_in(n, x, y + 1);
                 const bool left = ink_in(n, x - 1, y), right = ink_in(n, x + 1, y);
-                EXPECT_EQ(up + down + left + right, 2) << describe(n) << " grey at " << x << ", " << y;
-                EXPECT_NE(up, down) << describe(n) << " grey at " << x << ", " << y << " between two strokes";
-                EXPECT_NE(left, right) << describe(n) << " grey at " << x << ", " << y << " between two strokes";
+                EXPECT_EQ(up + down + left + right, 2)
+                    << describe(n) << " grey at " << x << ", " << y;
+                EXPECT_NE(up, down)
+                    << describe(n) << " grey at " << x << ", " << y << " between two strokes";
+                EXPECT_NE(left, right)
+                    << describe(n) << " grey at " << x << ", " << y << " between two strokes";
             }
         }
     }

@@ -46,8 +46,10 @@ TEST(Icon, BrokenDrawingsAreRefusedWithTheirLine) {
         {"colour a 12345G\n", "icon:1: a colour is six hexadecimal digits"},
         {"colour a 123456\ncolour a 654321\n", "icon:2: this letter already has a colour"},
         {"colour a 123456\nicon 24\n", "icon:2: icons are 16 or 32 pixels square"},
-        {"colour a 123456\nicon 16\naaaaaaaaaaaaaaaa\naaaaaaaaaaaaaaa\n", "icon:4: row 1 is 15 pixels wide"},
-        {"colour a 123456\nicon 16\naaaaaaaaaaaaaaab\n", "icon:3: column 15: letter 'b' has no colour"},
+        {"colour a 123456\nicon 16\naaaaaaaaaaaaaaaa\naaaaaaaaaaaaaaa\n",
+         "icon:4: row 1 is 15 pixels wide"},
+        {"colour a 123456\nicon 16\naaaaaaaaaaaaaaab\n",
+         "icon:3: column 15: letter 'b' has no colour"},
         {"colour a 123456\nicon 16\naaaaaaaaaaaaaaaa\n", "icon:2: icon 16 has 1 rows, it needs 16"},
         {"colour a 123456\npicture 16\n", "icon:2: expected \"colour ...\" or \"icon <size>\""},
         {"// nothing drawn\ncolour a 123456\n", "icon:2: no icon in the drawing"},
@@ -106,11 +108,11 @@ TEST(IconScale, OneAndAHalfTimesAveragesTheCoveredAreas) {
         uint8_t rgba[4];
     } cases[] = {
         {0, 0, {255, 0, 0, 255}},
-        {2, 0, {0, 0, 0, 0}},          // see-through: no colour
+        {2, 0, {0, 0, 0, 0}},  // see-through: no colour
         {0, 2, {0, 0, 255, 255}},
         {2, 2, {255, 255, 255, 128}},
-        {1, 0, {255, 0, 0, 128}},      // red and see-through: red at half alpha
-        {0, 1, {128, 0, 128, 255}},    // red over blue: 255 * 255 / 510 rounds up to 128
+        {1, 0, {255, 0, 0, 128}},    // red and see-through: red at half alpha
+        {0, 1, {128, 0, 128, 255}},  // red over blue: 255 * 255 / 510 rounds up to 128
         // red 255 + blue 255 + white 128: alpha (255+0+255+128)/4 = 159.5 -> 160;
         // red (255*255 + 128*255) / 638 = 153, blue (255*255 + 128*255) / 638,
         // green 128*255 / 638 = 51.
@@ -118,7 +120,8 @@ TEST(IconScale, OneAndAHalfTimesAveragesTheCoveredAreas) {
     };
     for (const auto& c : cases) {
         const uint8_t* got = out.data() + (c.y * 3 + c.x) * 4;
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(got[i], c.rgba[i]) << c.x << "," << c.y << " channel " << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(got[i], c.rgba[i]) << c.x << "," << c.y << " channel " << i;
     }
 }
 

@@ -93,10 +93,10 @@ TEST(ComposerScore, PhrasesExpandWithTheirModifiers) {
     const struct {
         int row, note, instrument, volume, effect, param;
     } expected[] = {
-        {0, 73, 2, 0, 0, 0},     {1, 0, 0, 0, 0, 0},       {3, 74, 2, 0x20, 0x0A, 0x04},
-        {4, 97, 0, 0, 0, 0},     {5, 0, 0, 0x62, 1, 0x02}, {6, 0, 0, 0, 0, 0},
-        {8, 0, 0, 0, 0, 0},      {10, 60, 2, 0x40, 0, 0},  {13, 61, 2, 0x40, 0x0A, 0x04},
-        {14, 97, 0, 0, 0, 0},    {15, 0, 0, 0x62, 1, 0x02}, {16, 0, 0, 0, 0, 0},
+        {0, 73, 2, 0, 0, 0},  {1, 0, 0, 0, 0, 0},        {3, 74, 2, 0x20, 0x0A, 0x04},
+        {4, 97, 0, 0, 0, 0},  {5, 0, 0, 0x62, 1, 0x02},  {6, 0, 0, 0, 0, 0},
+        {8, 0, 0, 0, 0, 0},   {10, 60, 2, 0x40, 0, 0},   {13, 61, 2, 0x40, 0x0A, 0x04},
+        {14, 97, 0, 0, 0, 0}, {15, 0, 0, 0x62, 1, 0x02}, {16, 0, 0, 0, 0, 0},
     };
     for (const auto& e : expected) {
         const Cell& c = p.cells[e.row][1];
@@ -124,7 +124,8 @@ TEST(ComposerScore, RefusesWhatItCannotRead) {
         {"a transposition off the keyboard", "phrase a lead\nB-7\nend\npattern 0\n0 a+1\nend\n"},
         {"a missing end", "phrase a kick\nx\n"},
         {"a pattern that is never written", "phrase a kick\nx\nend\npattern 1\n0 a\nend\n"},
-        {"an order naming a missing pattern", "phrase a kick\nx\nend\npattern 0\n0 a\nend\norder 0 1\n"},
+        {"an order naming a missing pattern",
+         "phrase a kick\nx\nend\npattern 0\n0 a\nend\norder 0 1\n"},
     };
     for (const auto& c : cases) {
         Score s;
@@ -138,8 +139,8 @@ TEST(ComposerPace, RefusesEveryEffectThatMovesTheClock) {
         bool allowed;
     } cases[] = {
         {0x0F, 0x06, false}, {0x0F, 0x00, false}, {0x0B, 0x00, false}, {0x0D, 0x00, false},
-        {0x0E, 0x60, false}, {0x0E, 0x63, false}, {0x0E, 0xE2, false},
-        {0x0A, 0x0F, true},  {0x01, 0x02, true},  {0x0E, 0x91, true},  {0x0E, 0xC3, true}, {0x0C, 0x20, true},
+        {0x0E, 0x60, false}, {0x0E, 0x63, false}, {0x0E, 0xE2, false}, {0x0A, 0x0F, true},
+        {0x01, 0x02, true},  {0x0E, 0x91, true},  {0x0E, 0xC3, true},  {0x0C, 0x20, true},
     };
     for (const auto& c : cases) {
         Score s;
@@ -225,24 +226,29 @@ TEST(ComposerInstrument, ALoopedToneIsTunedToItsBaseNote) {
     const struct {
         const char* base;
         int rate, loop, note;
-    } cases[] = {{"C-5", 12, 4096, 61}, {"C-2", 12, 2048, 25}, {"A-3", 7, 8192, 46}, {"E-4", 19, 1000, 53}};
+    } cases[] = {
+        {"C-5", 12, 4096, 61}, {"C-2", 12, 2048, 25}, {"A-3", 7, 8192, 46}, {"E-4", 19, 1000, 53}};
     for (const auto& c : cases) {
         InstrumentRecipe r;
         r.number = 1;
         r.name = "t";
         r.kind = "tone";
-        r.params = {{"base", c.base}, {"rate", std::to_string(c.rate)}, {"loop", std::to_string(c.loop)}};
+        r.params = {
+            {"base", c.base}, {"rate", std::to_string(c.rate)}, {"loop", std::to_string(c.loop)}};
         ComposedInstrument out;
         ASSERT_TRUE(build_instrument(r, out)) << c.base;
         EXPECT_EQ(out.pcm.size(), static_cast<size_t>(c.loop));
         EXPECT_EQ(out.loop_length, static_cast<uint32_t>(c.loop));
         // Playback rate of the base note with the linear table, and the
         // frequency of the loop's whole cycles at that rate.
-        const double rate = 8363.0 * std::pow(2.0, (c.note - 49 + out.relative_note + out.finetune / 128.0) / 12.0);
+        const double rate =
+            8363.0 * std::pow(2.0, (c.note - 49 + out.relative_note + out.finetune / 128.0) / 12.0);
         const double wanted = 440.0 * std::pow(2.0, (c.note - 58) / 12.0);
-        const double cycles = std::floor(wanted * c.loop / (8363.0 * std::pow(2.0, c.rate / 12.0)) + 0.5);
+        const double cycles =
+            std::floor(wanted * c.loop / (8363.0 * std::pow(2.0, c.rate / 12.0)) + 0.5);
         const double heard = cycles * rate / c.loop;
-        EXPECT_NEAR(1200.0 * std::log2(heard / wanted), 0.0, 100.0 / 128.0) << c.base << " in cents";
+        EXPECT_NEAR(1200.0 * std::log2(heard / wanted), 0.0, 100.0 / 128.0)
+            << c.base << " in cents";
     }
 }
 

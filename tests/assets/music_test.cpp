@@ -63,13 +63,15 @@ TEST(MusicModule, HasTheShapeTheTimelineCountsOn) {
     EXPECT_EQ(m.instrument_count, 16);
     EXPECT_EQ(m.speed, 6);
     EXPECT_EQ(m.tempo, 125);
-    for (size_t p = 0; p < m.patterns.size(); ++p) EXPECT_EQ(m.patterns[p].rows, rows_per_order) << "pattern " << p;
+    for (size_t p = 0; p < m.patterns.size(); ++p)
+        EXPECT_EQ(m.patterns[p].rows, rows_per_order) << "pattern " << p;
     std::vector<bool> used(m.pattern_count, false);
     for (uint8_t p : m.orders) {
         ASSERT_LT(p, m.pattern_count);
         used[p] = true;
     }
-    for (size_t p = 0; p < used.size(); ++p) EXPECT_TRUE(used[p]) << "pattern " << p << " is never played";
+    for (size_t p = 0; p < used.size(); ++p)
+        EXPECT_TRUE(used[p]) << "pattern " << p << " is never played";
 }
 
 // Speed or tempo changes (Fxx), position jumps (Bxx), pattern breaks (Dxx),
@@ -85,11 +87,13 @@ TEST(MusicModule, NoEffectMovesTheClock) {
                 const uint8_t sub = c.param >> 4;
                 const bool forbidden = c.effect == 0x0F || c.effect == 0x0B || c.effect == 0x0D ||
                                        (c.effect == 0x0E && (sub == 0x6 || sub == 0xE));
-                EXPECT_FALSE(forbidden) << "pattern " << p << " row " << row << " channel " << ch << ": effect "
-                                        << std::hex << int(c.effect) << " " << int(c.param);
-                const bool defined_volume = c.volume == 0 || (c.volume >= 0x10 && c.volume <= 0x50) || c.volume >= 0x60;
-                EXPECT_TRUE(defined_volume) << "pattern " << p << " row " << row << " channel " << ch
-                                            << ": volume byte " << std::hex << int(c.volume);
+                EXPECT_FALSE(forbidden)
+                    << "pattern " << p << " row " << row << " channel " << ch << ": effect "
+                    << std::hex << int(c.effect) << " " << int(c.param);
+                const bool defined_volume =
+                    c.volume == 0 || (c.volume >= 0x10 && c.volume <= 0x50) || c.volume >= 0x60;
+                EXPECT_TRUE(defined_volume) << "pattern " << p << " row " << row << " channel "
+                                            << ch << ": volume byte " << std::hex << int(c.volume);
                 EXPECT_LE(c.effect, 35) << "pattern " << p << " row " << row << " channel " << ch;
             }
         }
@@ -137,7 +141,7 @@ TEST(MusicModule, LibopenmptPlaysItForTheLengthOfTheShow) {
 // The whole song rendered once, as libopenmpt plays it by default, with the
 // position it reports after every row's worth of frames.
 struct Render {
-    std::vector<float> stereo;  // interleaved left, right
+    std::vector<float> stereo;            // interleaved left, right
     std::vector<int> position_after_row;  // order * 64 + row, as reported
 };
 
@@ -147,10 +151,13 @@ const Render& render() {
         openmpt::module mod(module_bytes());
         std::vector<float> chunk(2 * frames_per_row);
         for (;;) {
-            const size_t got = mod.read_interleaved_stereo(render_rate, frames_per_row, chunk.data());
+            const size_t got =
+                mod.read_interleaved_stereo(render_rate, frames_per_row, chunk.data());
             if (got == 0) break;
-            r.stereo.insert(r.stereo.end(), chunk.begin(), chunk.begin() + static_cast<long>(2 * got));
-            r.position_after_row.push_back(mod.get_current_order() * rows_per_order + mod.get_current_row());
+            r.stereo.insert(r.stereo.end(), chunk.begin(),
+                            chunk.begin() + static_cast<long>(2 * got));
+            r.position_after_row.push_back(mod.get_current_order() * rows_per_order +
+                                           mod.get_current_row());
         }
         return true;
     }();
@@ -165,8 +172,8 @@ TEST(MusicRender, RowsFollowEachOtherEvery120Milliseconds) {
     ASSERT_GE(r.position_after_row.size(), static_cast<size_t>(at(order_count, 0)));
     for (int k = 0; k < at(order_count, 0); ++k) {
         ASSERT_EQ(r.position_after_row[static_cast<size_t>(k)], k)
-            << "after " << k + 1 << " rows of frames the position is not (" << k / rows_per_order << ","
-            << k % rows_per_order << ")";
+            << "after " << k + 1 << " rows of frames the position is not (" << k / rows_per_order
+            << "," << k % rows_per_order << ")";
     }
 }
 
@@ -195,25 +202,29 @@ Onset onset(const std::vector<double>& high, int absolute_row) {
     const long start = static_cast<long>(absolute_row) * frames_per_row;
     const double now = band_energy(high, start, window);
     const double before = band_energy(high, start - window, window);
-    const double odd = std::max(band_energy(high, start - frames_per_row, window), band_energy(high, start + frames_per_row, window));
-    return Onset{10.0 * std::log10(now / std::max(before, 1e-12)), 10.0 * std::log10(now / std::max(odd, 1e-12))};
+    const double odd = std::max(band_energy(high, start - frames_per_row, window),
+                                band_energy(high, start + frames_per_row, window));
+    return Onset{10.0 * std::log10(now / std::max(before, 1e-12)),
+                 10.0 * std::log10(now / std::max(odd, 1e-12))};
 }
 
 bool is_accent(const Onset& o) { return o.over_before_db >= 6.0 && o.over_odd_db >= 2.0; }
 
 TEST(MusicRender, EveryAccentRowOfTheBeatHasAClearTransient) {
     const std::vector<double> high = accent_band(render().stereo, render_rate);
-    ASSERT_GE(high.size(), static_cast<size_t>(at(order_count, 0)) * frames_per_row - frames_per_row);
+    ASSERT_GE(high.size(),
+              static_cast<size_t>(at(order_count, 0)) * frames_per_row - frames_per_row);
     int checked = 0;
     for (int row = at(2, 0); row < at(19, 56); ++row) {
         if (!in_beat(row) || !accent_row(row)) continue;
         const Onset o = onset(high, row);
         ++checked;
-        EXPECT_TRUE(is_accent(o)) << "(" << row / rows_per_order << "," << row % rows_per_order << "): "
-                                  << o.over_before_db << " dB over the 20 ms before, " << o.over_odd_db
-                                  << " dB over the odd rows";
+        EXPECT_TRUE(is_accent(o)) << "(" << row / rows_per_order << "," << row % rows_per_order
+                                  << "): " << o.over_before_db << " dB over the 20 ms before, "
+                                  << o.over_odd_db << " dB over the odd rows";
     }
-    EXPECT_EQ(checked, 6 * 8 + 2 + 7 * 8 + 7);  // orders 2-7, (11,52) and (11,60), orders 12-18, order 19 to row 52
+    EXPECT_EQ(checked, 6 * 8 + 2 + 7 * 8 +
+                           7);  // orders 2-7, (11,52) and (11,60), orders 12-18, order 19 to row 52
 }
 
 TEST(MusicRender, TheBreakdownCarriesNoAccent) {
@@ -221,7 +232,8 @@ TEST(MusicRender, TheBreakdownCarriesNoAccent) {
     for (int row = at(8, 0); row < at(11, 52); ++row) {
         if (!accent_row(row)) continue;
         const Onset o = onset(high, row);
-        EXPECT_FALSE(is_accent(o)) << "(" << row / rows_per_order << "," << row % rows_per_order << ")";
+        EXPECT_FALSE(is_accent(o))
+            << "(" << row / rows_per_order << "," << row % rows_per_order << ")";
     }
 }
 

@@ -71,7 +71,8 @@ TEST(XmReader, ReadsTheTinyModuleOfThePlayerTests) {
             EXPECT_EQ(beat.note, (row & 7) == 4 ? 49 : 0) << "row " << row;
             EXPECT_EQ(beat.instrument, (row & 7) == 4 ? 1 : 0) << "row " << row;
             EXPECT_EQ(bass.note, row == 0 ? 37 : 0) << "row " << row;
-            EXPECT_EQ(beat.volume | beat.effect | beat.param | bass.volume | bass.effect | bass.param, 0);
+            EXPECT_EQ(
+                beat.volume | beat.effect | beat.param | bass.volume | bass.effect | bass.param, 0);
         }
     }
     ASSERT_EQ(m.instruments.size(), 1u);
@@ -87,7 +88,8 @@ TEST(XmReader, ReadsTheTinyModuleOfThePlayerTests) {
     for (int i = 0; i < 1600; ++i) {
         seed = seed * 1103515245u + 12345u;
         const int noise = static_cast<int>((seed >> 16) & 0xFF) - 128;
-        ASSERT_EQ(s.pcm[static_cast<size_t>(i)], static_cast<int8_t>(noise * (1600 - i) / 1600)) << "sample " << i;
+        ASSERT_EQ(s.pcm[static_cast<size_t>(i)], static_cast<int8_t>(noise * (1600 - i) / 1600))
+            << "sample " << i;
     }
 }
 
@@ -124,7 +126,8 @@ TEST(XmReader, AnEmptyPatternStoresNoData) {
     std::string error;
     ASSERT_TRUE(read_xm(bytes.data(), bytes.size(), m, error)) << error;
     ASSERT_EQ(m.patterns[0].cells.size(), 128u);
-    for (const XmCell& c : m.patterns[0].cells) EXPECT_EQ(c.note | c.instrument | c.volume | c.effect | c.param, 0);
+    for (const XmCell& c : m.patterns[0].cells)
+        EXPECT_EQ(c.note | c.instrument | c.volume | c.effect | c.param, 0);
 }
 
 TEST(XmReader, RefusesDataThatDoesNotFitItsRows) {
@@ -152,7 +155,8 @@ TEST(XmReader, RefusesEveryTruncation) {
     for (size_t n = 0; n < bytes.size(); ++n) {
         XmModule m;
         std::string error;
-        ASSERT_FALSE(read_xm(bytes.data(), n, m, error)) << "read " << n << " of " << bytes.size() << " bytes";
+        ASSERT_FALSE(read_xm(bytes.data(), n, m, error))
+            << "read " << n << " of " << bytes.size() << " bytes";
     }
 }
 

@@ -2,10 +2,10 @@
 // program: its size, the name line alone on black in the bottom-left strip, a
 // scene with real detail around it, and a builder that gives the same bytes
 // on every run and refuses a broken recipe.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -61,7 +61,8 @@ TEST(PictureNameStrip, IsBlackExceptForTheLetters) {
                 for (int dx = -2; dx <= 2 && !near_core; ++dx) {
                     const int nx = x + dx;
                     const int ny = y + dy;
-                    near_core = in_strip(nx, ny) && nx >= 0 && ny < height && at(nx, ny) >= near_white;
+                    near_core =
+                        in_strip(nx, ny) && nx >= 0 && ny < height && at(nx, ny) >= near_white;
                 }
             }
             if (!near_core) ++strays;
@@ -152,7 +153,7 @@ TEST(PictureScene, HasWideToneRangeAndSmoothDetail) {
     int below = 0, low = -1, high = -1;
     for (int v = 0; v < 256; ++v) {
         below += histogram[v];
-        if (low < 0 && below * 20 >= count) low = v;        // 5th percentile
+        if (low < 0 && below * 20 >= count) low = v;         // 5th percentile
         if (high < 0 && below * 20 >= count * 19) high = v;  // 95th percentile
     }
     EXPECT_GE(high - low, 120);
@@ -181,11 +182,13 @@ int run_builder(const std::string& recipe_dir, const std::string& output) {
     const std::string quiet = recipe_dir + "/builder.log";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, quiet.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, quiet.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     std::vector<std::string> words;
     std::istringstream emulator_words(emulator);
     for (std::string word; emulator_words >> word;) words.push_back(word);
-    for (const std::string& word : {std::string(builder), recipe_dir, output}) words.push_back(word);
+    for (const std::string& word : {std::string(builder), recipe_dir, output})
+        words.push_back(word);
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -216,7 +219,8 @@ struct TempDir {
         path = mkdtemp(name) ? name : "";
     }
     ~TempDir() {
-        for (const char* f : {"/scene.txt", "/name_line.txt", "/out.raw", "/out.raw.partial", "/builder.log"}) {
+        for (const char* f :
+             {"/scene.txt", "/name_line.txt", "/out.raw", "/out.raw.partial", "/builder.log"}) {
             std::remove((path + f).c_str());
         }
         rmdir(path.c_str());
@@ -232,7 +236,8 @@ TEST(PictureBuilder, RendersTheSameBytesAgain) {
     ASSERT_FALSE(dir.path.empty());
     write_text(dir.path + "/scene.txt", read_text(std::string(recipe) + "/scene.txt"));
     write_text(dir.path + "/name_line.txt", read_text(std::string(recipe) + "/name_line.txt"));
-    ASSERT_EQ(0, run_builder(dir.path, dir.path + "/out.raw")) << read_text(dir.path + "/builder.log");
+    ASSERT_EQ(0, run_builder(dir.path, dir.path + "/out.raw"))
+        << read_text(dir.path + "/builder.log");
     const std::string again = read_text(dir.path + "/out.raw");
     ASSERT_EQ(embedded.size, again.size());
     EXPECT_EQ(0, std::memcmp(embedded.data, again.data(), again.size()));
@@ -253,7 +258,8 @@ TEST(PictureBuilder, RefusesABrokenRecipe) {
         {"unknown word in the scene", scene + "\nteapot 1 2 3\n", name, "unknown word"},
         {"number missing in the scene", scene + "\nsphere 0 1 2\n", name, "a number is missing"},
         {"setting missing from the scene", "lens 0.6\n", name, "missing setting"},
-        {"sphere without size", scene + "\nsphere 0 1 2 0 0.9 0.5\n", name, "radius must be above 0"},
+        {"sphere without size", scene + "\nsphere 0 1 2 0 0.9 0.5\n", name,
+         "radius must be above 0"},
         {"name pushed out of the strip", scene, name + "\nleft -6\n", "leaves the strip"},
         {"letter without a glyph", scene, name + "\ntext \"Quorvel 2003\"\n", "no glyph for 3"},
         {"path outside a glyph", scene, "path 0 1 1 2 2\n" + name, "a path outside a glyph"},

@@ -58,7 +58,8 @@ TEST(TextPages, OnlyCharactersOfTheFontAndLineFeeds) {
         for (const char* t = text_pages[p].text; *t != '\0'; ++t) {
             const uint8_t c = static_cast<uint8_t>(*t);
             EXPECT_TRUE(c == '\n' || std::memchr(glyph_chars, c, glyph_count) != nullptr)
-                << "page " << p << " byte " << (t - text_pages[p].text) << " is 0x" << std::hex << int(c);
+                << "page " << p << " byte " << (t - text_pages[p].text) << " is 0x" << std::hex
+                << int(c);
         }
     }
 }
@@ -70,8 +71,9 @@ TEST(TextPages, LineCountsOffsetsAndEmptyLinesAsLaidOut) {
         int32_t empty_line;  // the one empty line, or -1
         bool final_line_feed;
     } layout[text_page_count] = {
-        {1, 0, -1, false}, {9, 8, 2, false}, {9, 7, -1, false}, {7, 4, -1, false}, {8, 6, 2, false},
-        {8, 6, -1, false}, {7, 3, -1, false}, {7, 3, -1, false}, {7, 3, -1, true},
+        {1, 0, -1, false}, {9, 8, 2, false},  {9, 7, -1, false},
+        {7, 4, -1, false}, {8, 6, 2, false},  {8, 6, -1, false},
+        {7, 3, -1, false}, {7, 3, -1, false}, {7, 3, -1, true},
     };
     EXPECT_STREQ(text_pages[0].text, "");
     for (int32_t p = 0; p < text_page_count; ++p) {
@@ -83,14 +85,16 @@ TEST(TextPages, LineCountsOffsetsAndEmptyLinesAsLaidOut) {
                 << "page " << p << " line " << i;
         }
         const size_t length = std::strlen(text_pages[p].text);
-        EXPECT_EQ(length > 0 && text_pages[p].text[length - 1] == '\n', layout[p].final_line_feed) << "page " << p;
+        EXPECT_EQ(length > 0 && text_pages[p].text[length - 1] == '\n', layout[p].final_line_feed)
+            << "page " << p;
     }
 }
 
 TEST(TextPages, EveryLineFitsBesideTheFrameEdgeWithItsShadow) {
     for (int32_t p = 0; p < text_page_count; ++p) {
         for (const std::string& line : lines_of(text_pages[p].text)) {
-            EXPECT_LE(page_x + width_of(line) + shadow, frame_width) << "page " << p << ": \"" << line << "\"";
+            EXPECT_LE(page_x + width_of(line) + shadow, frame_width)
+                << "page " << p << ": \"" << line << "\"";
         }
     }
 }
@@ -134,8 +138,9 @@ struct PageRow {
     bool worded_to_fit;  // false: the page still carries its earlier wording
 };
 constexpr PageRow page_rows[] = {
-    {1, 159, 25, 469, false}, {2, 145, 23, 459, true}, {3, 80, 26, 481, true}, {4, 102, 22, 408, false},
-    {5, 114, 25, 468, true},  {6, 66, 22, 436, true},  {7, 57, 24, 442, true}, {8, 45, 20, 381, true},
+    {1, 159, 25, 469, false}, {2, 145, 23, 459, true}, {3, 80, 26, 481, true},
+    {4, 102, 22, 408, false}, {5, 114, 25, 468, true}, {6, 66, 22, 436, true},
+    {7, 57, 24, 442, true},   {8, 45, 20, 381, true},
 };
 
 TEST(TextPages, BytesAndLongestLineAsListed) {
@@ -150,11 +155,13 @@ TEST(TextPages, BytesAndLongestLineAsListed) {
         for (const std::string& line : lines) {
             most_chars = std::max(most_chars, line.size());
             most_pixels = std::max(most_pixels, width_of(line));
-            one_line_has_both |= line.size() == row.longest_chars && width_of(line) == row.longest_pixels;
+            one_line_has_both |=
+                line.size() == row.longest_chars && width_of(line) == row.longest_pixels;
         }
         EXPECT_EQ(most_chars, row.longest_chars) << "page " << row.page;
         EXPECT_EQ(most_pixels, row.longest_pixels) << "page " << row.page;
-        EXPECT_TRUE(one_line_has_both) << "page " << row.page << ": the longest line by characters is the widest";
+        EXPECT_TRUE(one_line_has_both)
+            << "page " << row.page << ": the longest line by characters is the widest";
     }
 }
 
@@ -212,8 +219,9 @@ TEST(TextPages, EveryPageTypesInAndFadesOutWithinItsEvents) {
         // 16 x (per frame x counter - last) reaches 255, that is 16.
         const int32_t per_frame = (event.flags & typing_in) ? 2 : 3;
         const int32_t needed = (last + 16 + per_frame - 1) / per_frame;
-        EXPECT_LE(needed, last_counter) << "event " << e << ", page " << page
-                                        << ((event.flags & typing_in) ? " typing in" : " fading out");
+        EXPECT_LE(needed, last_counter)
+            << "event " << e << ", page " << page
+            << ((event.flags & typing_in) ? " typing in" : " fading out");
         ++checked;
     }
     EXPECT_EQ(checked, 16);

@@ -1,8 +1,8 @@
 #include "randr_monitors.h"
 
 #include <X11/Xlib.h>
-#include <time.h>
 #include <X11/extensions/Xrandr.h>
+#include <time.h>
 
 namespace {
 
@@ -13,7 +13,9 @@ Display* connect() {
     for (int attempt = 0; attempt < 20; ++attempt) {
         Display* connection = XOpenDisplay(nullptr);
         if (connection != nullptr) return connection;
-        struct timespec pause{0, 100000000};
+        struct timespec pause {
+            0, 100000000
+        };
         nanosleep(&pause, nullptr);
     }
     return nullptr;

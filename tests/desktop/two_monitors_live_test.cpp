@@ -10,10 +10,10 @@
 #include "display/display.h"
 #include "display/display_state.h"
 #include "display/present.h"
-#include "tests/display/display_x11.h"
 #include "platform/display_sdl.h"
 #include "runtime/intro.h"
 #include "tests/desktop/randr_monitors.h"
+#include "tests/display/display_x11.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ bool pump_until_active() {
 
 TEST(TwoMonitors, TheShowFillsThePrimaryMonitorWithItsLetterbox) {
     const char* size = std::getenv("QUORVEL_XVFB_SCREEN");
-    if (size == nullptr || std::string(size) != "1600x480x24") GTEST_SKIP() << "needs a 1600x480x24 screen";
+    if (size == nullptr || std::string(size) != "1600x480x24")
+        GTEST_SKIP() << "needs a 1600x480x24 screen";
     ASSERT_TRUE(x11_connect());
     ASSERT_TRUE(randr_set_monitors(monitors, 2));
     // Something on the other monitor that the show must not cover.
@@ -56,8 +57,9 @@ TEST(TwoMonitors, TheShowFillsThePrimaryMonitorWithItsLetterbox) {
     EXPECT_EQ(height, 480);
 
     for (int32_t i = 0; i < frame_pixels; ++i) {
-        frame[i] = (static_cast<uint32_t>(i % 640) * 0x10203u + static_cast<uint32_t>(i / 640) * 0x30501u +
-                    0x2468ACu) & 0xFFFFFF;
+        frame[i] = (static_cast<uint32_t>(i % 640) * 0x10203u +
+                    static_cast<uint32_t>(i / 640) * 0x30501u + 0x2468ACu) &
+                   0xFFFFFF;
     }
     ASSERT_EQ(present_frame(frame), 1);
     // On the right monitor: 80 black columns, the frame unscaled, 80 black

@@ -56,7 +56,8 @@ protected:
 
 // Blocks of solid colour, 160x120 each: scaled, their middles stay solid.
 Pixel block_colour(int32_t bx, int32_t by) {
-    return (0x203040u + static_cast<uint32_t>(bx) * 0x301000u + static_cast<uint32_t>(by) * 0x002A30u) &
+    return (0x203040u + static_cast<uint32_t>(bx) * 0x301000u +
+            static_cast<uint32_t>(by) * 0x002A30u) &
            0xFFFFFF;
 }
 
@@ -144,7 +145,8 @@ TEST_F(Wayland, EscapeEndsTheShowWithZero) {
 
 TEST_F(Wayland, AFailedStartUpSaysSoAndDoesNotWaitForADialog) {
     // ALSA with an empty configuration: no sound device, after the display opened.
-    const std::string empty_config = std::string(QUORVEL_BINARY_DIR) + "/tests/wayland_no_alsa.conf";
+    const std::string empty_config =
+        std::string(QUORVEL_BINARY_DIR) + "/tests/wayland_no_alsa.conf";
     std::FILE* f = std::fopen(empty_config.c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
@@ -153,8 +155,10 @@ TEST_F(Wayland, AFailedStartUpSaysSoAndDoesNotWaitForADialog) {
     changes.push_back("ALSA_CONFIG_PATH=" + empty_config);
     changes.push_back("QUORVEL_NO_DIALOG");
     const pid_t pid = start_intro(changes, stderr_path("no_sound"));
-    EXPECT_EQ(wait_for_exit(pid, std::chrono::seconds(30)), 0) << read_file(stderr_path("no_sound"));
-    EXPECT_NE(read_file(stderr_path("no_sound")).find("Error: cannot init fmod!"), std::string::npos)
+    EXPECT_EQ(wait_for_exit(pid, std::chrono::seconds(30)), 0)
+        << read_file(stderr_path("no_sound"));
+    EXPECT_NE(read_file(stderr_path("no_sound")).find("Error: cannot init fmod!"),
+              std::string::npos)
         << read_file(stderr_path("no_sound"));
     std::remove(empty_config.c_str());
 }
@@ -200,7 +204,7 @@ TEST_F(Wayland, ACompositorThatCrashesSdlsVideoGivesCannotInitDdraw) {
                "--idle-time=0", static_cast<char*>(nullptr));
         _exit(127);
     }
-    struct stat info{};
+    struct stat info {};
     for (int i = 0; i < 300 && stat(socket_path.c_str(), &info) != 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -210,11 +214,14 @@ TEST_F(Wayland, ACompositorThatCrashesSdlsVideoGivesCannotInitDdraw) {
         waitpid(weston, nullptr, 0);
         GTEST_SKIP() << "this SDL starts its video on weston's headless backend";
     }
-    const pid_t pid = start_intro({"DISPLAY", "SDL_VIDEODRIVER=wayland", "WAYLAND_DISPLAY=" + socket,
-                                   "SDL_AUDIODRIVER=dummy", "QUORVEL_NO_DIALOG"},
-                                  stderr_path("headless"));
-    EXPECT_EQ(wait_for_exit(pid, std::chrono::seconds(30)), 0) << read_file(stderr_path("headless"));
-    EXPECT_NE(read_file(stderr_path("headless")).find("Error: cannot init ddraw!"), std::string::npos)
+    const pid_t pid =
+        start_intro({"DISPLAY", "SDL_VIDEODRIVER=wayland", "WAYLAND_DISPLAY=" + socket,
+                     "SDL_AUDIODRIVER=dummy", "QUORVEL_NO_DIALOG"},
+                    stderr_path("headless"));
+    EXPECT_EQ(wait_for_exit(pid, std::chrono::seconds(30)), 0)
+        << read_file(stderr_path("headless"));
+    EXPECT_NE(read_file(stderr_path("headless")).find("Error: cannot init ddraw!"),
+              std::string::npos)
         << read_file(stderr_path("headless"));
     kill(weston, SIGTERM);
     waitpid(weston, nullptr, 0);

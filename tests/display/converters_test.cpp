@@ -48,7 +48,11 @@ std::vector<uint8_t> convert_one(const Layout& layout, Pixel p) {
 }
 
 TEST(Converters, DocumentedPixels) {
-    struct Case { const char* layout; Pixel pixel; std::vector<uint8_t> bytes; };
+    struct Case {
+        const char* layout;
+        Pixel pixel;
+        std::vector<uint8_t> bytes;
+    };
     const Case cases[] = {
         {"xrgb32", 0x00FF8040, {0x40, 0x80, 0xFF, 0x00}},
         {"xbgr32", 0x00FF8040, {0xFF, 0x80, 0x40, 0x00}},
@@ -74,7 +78,8 @@ TEST(Converters, DocumentedPixels) {
     for (const Case& c : cases) {
         for (const Layout& layout : layouts) {
             if (std::strcmp(layout.name, c.layout) != 0) continue;
-            EXPECT_EQ(convert_one(layout, c.pixel), c.bytes) << c.layout << std::hex << " " << c.pixel;
+            EXPECT_EQ(convert_one(layout, c.pixel), c.bytes)
+                << c.layout << std::hex << " " << c.pixel;
         }
     }
 }
@@ -144,13 +149,15 @@ TEST(Converters, RowEdgesAgainstUnreadablePagesThroughEveryVariant) {
         const ConverterVariant& variant = converter_variant_at(v);
         const Layout* layout = nullptr;
         for (const Layout& l : layouts) {
-            if (std::string(variant.name).rfind(std::string("convert_") + l.name + "/", 0) == 0) layout = &l;
+            if (std::string(variant.name).rfind(std::string("convert_") + l.name + "/", 0) == 0)
+                layout = &l;
         }
         ASSERT_NE(layout, nullptr) << variant.name;
         for (int32_t count = 0; count <= 70; ++count) {
             const size_t out_bytes = static_cast<size_t>(count) * layout->bytes;
             for (const bool at_end : {true, false}) {
-                Pixel* source = reinterpret_cast<Pixel*>(at_end ? source_pages.end : source_pages.begin);
+                Pixel* source =
+                    reinterpret_cast<Pixel*>(at_end ? source_pages.end : source_pages.begin);
                 uint8_t* out = at_end ? out_pages.end - out_bytes : out_pages.begin;
                 if (at_end) source -= count;
                 std::vector<uint8_t> expected;
@@ -161,7 +168,8 @@ TEST(Converters, RowEdgesAgainstUnreadablePagesThroughEveryVariant) {
                 }
                 variant.convert(source, out, count);
                 ASSERT_EQ(std::vector<uint8_t>(out, out + out_bytes), expected)
-                    << variant.name << " count " << count << (at_end ? " at the end" : " at the start");
+                    << variant.name << " count " << count
+                    << (at_end ? " at the end" : " at the start");
             }
         }
     }
@@ -213,22 +221,18 @@ TEST(CopyBlocks, CopiesExactlyTheByteCount) {
 }
 
 TEST(SelectConverter, ExactMatchesAndMisses) {
-    struct Case { uint32_t bits, red, green, blue; PixelConverter expected; };
+    struct Case {
+        uint32_t bits, red, green, blue;
+        PixelConverter expected;
+    };
     const Case cases[] = {
-        {32, 0xFF0000, 0xFF00, 0xFF, convert_xrgb32},
-        {32, 0xFF, 0xFF00, 0xFF0000, convert_xbgr32},
-        {24, 0xFF0000, 0xFF00, 0xFF, convert_rgb24},
-        {24, 0xFF, 0xFF00, 0xFF0000, convert_bgr24},
-        {16, 0xF800, 0x7E0, 0x1F, convert_rgb565},
-        {16, 0x1F, 0x7E0, 0xF800, convert_bgr565},
-        {16, 0x7C00, 0x3E0, 0x1F, convert_rgb555},
-        {16, 0x1F, 0x3E0, 0x7C00, convert_bgr555},
-        {32, 0xFF0000, 0xFF00, 0xFE, nullptr},
-        {16, 0xF800, 0x3E0, 0x1F, nullptr},
-        {16, 0x7C00, 0x7E0, 0x1F, nullptr},
-        {8, 0xFF0000, 0xFF00, 0xFF, nullptr},
-        {15, 0x7C00, 0x3E0, 0x1F, nullptr},
-        {24, 0xF800, 0x7E0, 0x1F, nullptr},
+        {32, 0xFF0000, 0xFF00, 0xFF, convert_xrgb32}, {32, 0xFF, 0xFF00, 0xFF0000, convert_xbgr32},
+        {24, 0xFF0000, 0xFF00, 0xFF, convert_rgb24},  {24, 0xFF, 0xFF00, 0xFF0000, convert_bgr24},
+        {16, 0xF800, 0x7E0, 0x1F, convert_rgb565},    {16, 0x1F, 0x7E0, 0xF800, convert_bgr565},
+        {16, 0x7C00, 0x3E0, 0x1F, convert_rgb555},    {16, 0x1F, 0x3E0, 0x7C00, convert_bgr555},
+        {32, 0xFF0000, 0xFF00, 0xFE, nullptr},        {16, 0xF800, 0x3E0, 0x1F, nullptr},
+        {16, 0x7C00, 0x7E0, 0x1F, nullptr},           {8, 0xFF0000, 0xFF00, 0xFF, nullptr},
+        {15, 0x7C00, 0x3E0, 0x1F, nullptr},           {24, 0xF800, 0x7E0, 0x1F, nullptr},
         {32, 0xF800, 0x7E0, 0x1F, nullptr},
     };
     for (const Case& c : cases) {

@@ -90,8 +90,8 @@ protected:
 
 TEST_F(IntroLive, WithoutADisplaySaysCannotInitDdrawAndExitsZero) {
     // No dialog switch here: with no display the box must not wait for anyone.
-    const pid_t pid = start_intro({"DISPLAY", "WAYLAND_DISPLAY", "QUORVEL_NO_DIALOG"},
-                                  stderr_path("no_display"));
+    const pid_t pid =
+        start_intro({"DISPLAY", "WAYLAND_DISPLAY", "QUORVEL_NO_DIALOG"}, stderr_path("no_display"));
     EXPECT_EQ(wait_for_exit(pid, std::chrono::seconds(20)), 0);
     EXPECT_NE(read_file(stderr_path("no_display")).find("Error: cannot init ddraw!"),
               std::string::npos);

@@ -16,7 +16,7 @@ TEST(DisplayLibraryLoader, FindsOnlyTheDisplayLibraryAndItsEntryPoint) {
     const struct {
         const char* name;
         bool loads;
-    } libraries[] = {{"ddraw.dll", true}, {"DDRAW.DLL", true},     {"ddraw", false},
+    } libraries[] = {{"ddraw.dll", true},     {"DDRAW.DLL", true},    {"ddraw", false},
                      {"ddraw.dll.so", false}, {"BASSMOD.dll", false}, {"", false}};
     for (const auto& library : libraries) {
         SCOPED_TRACE(library.name);
@@ -42,13 +42,15 @@ TEST(DisplayLayouts, AgreeWithSdlAndTheConverterTable) {
         SCOPED_TRACE(layout.name);
         int bits = 0;
         Uint32 red = 0, green = 0, blue = 0, alpha = 0;
-        ASSERT_TRUE(SDL_PixelFormatEnumToMasks(layout.sdl_format, &bits, &red, &green, &blue, &alpha));
+        ASSERT_TRUE(
+            SDL_PixelFormatEnumToMasks(layout.sdl_format, &bits, &red, &green, &blue, &alpha));
         EXPECT_EQ(red, layout.red_mask);
         EXPECT_EQ(green, layout.green_mask);
         EXPECT_EQ(blue, layout.blue_mask);
         EXPECT_EQ(SDL_BYTESPERPIXEL(layout.sdl_format), layout.bytes_per_pixel);
-        EXPECT_EQ(select_converter(layout.bits, layout.red_mask, layout.green_mask, layout.blue_mask),
-                  converters[i]);
+        EXPECT_EQ(
+            select_converter(layout.bits, layout.red_mask, layout.green_mask, layout.blue_mask),
+            converters[i]);
     }
 }
 
@@ -59,7 +61,8 @@ SurfaceDescription chain(uint32_t back_buffers) {
     description.size = sizeof description;
     description.flags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
     description.back_buffer_count = back_buffers;
-    description.caps.caps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_VIDEOMEMORY;
+    description.caps.caps =
+        DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_VIDEOMEMORY;
     return description;
 }
 
@@ -115,7 +118,8 @@ TEST(SdlDisplayLibrary, RefusesWhatItCannotDoAndDoesTheRest) {
     EXPECT_EQ(ops.create_surface(device, &wrong_size, &primary, nullptr), DDERR_INVALIDPARAMS);
     ASSERT_EQ(ops.create_surface(device, &two, &primary, nullptr), DD_OK);
     DisplaySurface* another = nullptr;
-    EXPECT_EQ(ops.create_surface(device, &two, &another, nullptr), DDERR_PRIMARYSURFACEALREADYEXISTS);
+    EXPECT_EQ(ops.create_surface(device, &two, &another, nullptr),
+              DDERR_PRIMARYSURFACEALREADYEXISTS);
 
     const DisplaySurfaceOps& surface = *primary->ops;
     DisplaySurface* back = nullptr;

@@ -6,10 +6,10 @@
 
 #include <atomic>
 #include <csignal>
-#include <thread>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "display/display.h"
 #include "display/display_state.h"
@@ -158,7 +158,7 @@ TEST_F(LiveDisplay, OpensAtTheFirstDepthTheDisplayTakes) {
     const Case cases[] = {
         {"rgb24", nullptr, 1, convert_rgb24},  // 32 refused, 24 taken
         {"bgr565", nullptr, 1, convert_bgr565},
-        {"xrgb32", "32", 0, nullptr},          // the only depth refused
+        {"xrgb32", "32", 0, nullptr},  // the only depth refused
         {"no-such-layout", nullptr, 0, nullptr},
     };
     for (const Case& c : cases) {

@@ -13,15 +13,18 @@ Calls operator+(Calls a, const Calls& b) {
 
 const Calls load = {"LoadLibrary ddraw.dll", "GetProcAddress DirectDrawCreate"};
 const Calls device = {"DirectDrawCreate"};
-const Calls window_made = {"RegisterClass Quorvel 2002 invitation",
-                           "CreateWindow Quorvel 2002 invitation / Quorvel 2002 invitation 0x80080000"};
+const Calls window_made = {
+    "RegisterClass Quorvel 2002 invitation",
+    "CreateWindow Quorvel 2002 invitation / Quorvel 2002 invitation 0x80080000"};
 const Calls exclusive = {"SetCooperativeLevel window 0x11"};
 Calls mode(int bits) { return {"SetDisplayMode 640x480x" + std::to_string(bits)}; }
 Calls chain(int back_buffers) {
     return {"CreateSurface size " + description_size() + " flags 0x21 count " +
             std::to_string(back_buffers) + " caps 0x4218"};
 }
-Calls lone_primary() { return {"CreateSurface size " + description_size() + " flags 0x1 count 0 caps 0x4200"}; }
+Calls lone_primary() {
+    return {"CreateSurface size " + description_size() + " flags 0x1 count 0 caps 0x4200"};
+}
 const Calls attached = {"GetAttachedSurface 0x4"};
 Calls format() { return {"GetPixelFormat " + std::to_string(sizeof(DisplayPixelFormat))}; }
 const Calls saver_off = {"ScreenSaver off"};
@@ -30,8 +33,8 @@ const Calls saver_off = {"ScreenSaver off"};
 const Calls close_nothing = {"DestroyWindow null", "ScreenSaver on"};
 const Calls close_library = {"DestroyWindow null", "FreeLibrary", "ScreenSaver on"};
 const Calls close_device_no_window = {"RestoreDisplayMode", "SetCooperativeLevel null 0x8",
-                                      "Release device", "DestroyWindow null", "FreeLibrary",
-                                      "ScreenSaver on"};
+                                      "Release device",     "DestroyWindow null",
+                                      "FreeLibrary",        "ScreenSaver on"};
 const Calls close_device = {"RestoreDisplayMode", "SetCooperativeLevel window 0x8",
                             "Release device",     "DestroyWindow window",
                             "FreeLibrary",        "ScreenSaver on"};
@@ -48,20 +51,27 @@ struct OpenCase {
 
 const OpenCase open_cases[] = {
     {"everything works", [](FakeDisplay&, FakeWindow&) {}, 1, convert_xrgb32,
-     load + device + window_made + exclusive + mode(32) + chain(2) + attached + format() + saver_off,
+     load + device + window_made + exclusive + mode(32) + chain(2) + attached + format() +
+         saver_off,
      close_all},
     {"no 32 bits opens at 24", [](FakeDisplay& d, FakeWindow&) { d.refused_depths = {32}; }, 1,
      convert_rgb24,
      load + device + window_made + exclusive + mode(32) + mode(24) + chain(2) + attached +
          format() + saver_off,
      close_all},
-    {"only 16 bits opens at 16", [](FakeDisplay& d, FakeWindow&) { d.refused_depths = {32, 24}; },
+    {"only 16 bits opens at 16",
+     [](FakeDisplay& d, FakeWindow&) {
+         d.refused_depths = {32, 24};
+     },
      1, convert_rgb565,
      load + device + window_made + exclusive + mode(32) + mode(24) + mode(16) + chain(2) +
          attached + format() + saver_off,
      close_all},
-    {"no depth at all", [](FakeDisplay& d, FakeWindow&) { d.refused_depths = {32, 24, 16}; }, 0,
-     nullptr, load + device + window_made + exclusive + mode(32) + mode(24) + mode(16),
+    {"no depth at all",
+     [](FakeDisplay& d, FakeWindow&) {
+         d.refused_depths = {32, 24, 16};
+     },
+     0, nullptr, load + device + window_made + exclusive + mode(32) + mode(24) + mode(16),
      close_device},
     {"one back buffer", [](FakeDisplay& d, FakeWindow&) { d.refused_back_counts = {2}; }, 1,
      convert_xrgb32,
@@ -69,7 +79,10 @@ const OpenCase open_cases[] = {
          format() + saver_off,
      close_all},
     {"lone primary has no back buffer",
-     [](FakeDisplay& d, FakeWindow&) { d.refused_back_counts = {2, 1}; }, 0, nullptr,
+     [](FakeDisplay& d, FakeWindow&) {
+         d.refused_back_counts = {2, 1};
+     },
+     0, nullptr,
      load + device + window_made + exclusive + mode(32) + chain(2) + chain(1) + lone_primary() +
          attached,
      close_all},
@@ -107,22 +120,29 @@ const OpenCase open_cases[] = {
          d.blue_mask = 0x7C00;
      },
      1, convert_bgr555,
-     load + device + window_made + exclusive + mode(32) + chain(2) + attached + format() + saver_off,
+     load + device + window_made + exclusive + mode(32) + chain(2) + attached + format() +
+         saver_off,
      close_all},
     {"pixel format unreadable", [](FakeDisplay& d, FakeWindow&) { d.refuse_pixel_format = true; },
-     0, nullptr, load + device + window_made + exclusive + mode(32) + chain(2) + attached + format(),
+     0, nullptr,
+     load + device + window_made + exclusive + mode(32) + chain(2) + attached + format(),
      close_all},
-    {"no library", [](FakeDisplay& d, FakeWindow&) { d.refuse_load = true; }, 0, nullptr,
-     {"LoadLibrary ddraw.dll"}, close_nothing},
+    {"no library",
+     [](FakeDisplay& d, FakeWindow&) { d.refuse_load = true; },
+     0,
+     nullptr,
+     {"LoadLibrary ddraw.dll"},
+     close_nothing},
     {"no entry point", [](FakeDisplay& d, FakeWindow&) { d.refuse_lookup = true; }, 0, nullptr,
      load, close_library},
     {"no device", [](FakeDisplay& d, FakeWindow&) { d.refuse_device = true; }, 0, nullptr,
      load + device, close_library},
     {"no window shows at the exclusive level",
      [](FakeDisplay&, FakeWindow& w) { w.refuse_window = true; }, 0, nullptr,
-     load + device + Calls{"RegisterClass Quorvel 2002 invitation",
-                           "CreateWindow Quorvel 2002 invitation / Quorvel 2002 invitation 0x80080000",
-                           "SetCooperativeLevel null 0x11"},
+     load + device +
+         Calls{"RegisterClass Quorvel 2002 invitation",
+               "CreateWindow Quorvel 2002 invitation / Quorvel 2002 invitation 0x80080000",
+               "SetCooperativeLevel null 0x11"},
      close_device_no_window},
     {"exclusive level refused", [](FakeDisplay& d, FakeWindow&) { d.refuse_exclusive = true; }, 0,
      nullptr, load + device + window_made + exclusive, close_device},

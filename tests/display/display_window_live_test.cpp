@@ -59,12 +59,13 @@ int wait_for_exit(pid_t pid, std::chrono::milliseconds limit) {
 }
 
 bool window_manager_running() {
-    return std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
+    return std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") ==
+           0;
 }
 
 struct Counts {
-    int64_t lit = 0;        // pixels that are not black
-    int64_t lit_left = 0;   // ... in the left/right/top/bottom border bands
+    int64_t lit = 0;       // pixels that are not black
+    int64_t lit_left = 0;  // ... in the left/right/top/bottom border bands
     int64_t lit_right = 0;
     int64_t lit_top = 0;
     int64_t lit_bottom = 0;
@@ -144,8 +145,8 @@ TEST_F(WindowedLive, FrameScaledInAWindowSmallerThanTheScreenAndEscapeEndsIt) {
     EXPECT_GT(at_natural.lit, int64_t{width} * height / 4);
 
     // The cursor is shown over the window.
-    const std::string move = "xdotool mousemove " + std::to_string(x + width / 2) + " " +
-                             std::to_string(y + height / 2);
+    const std::string move =
+        "xdotool mousemove " + std::to_string(x + width / 2) + " " + std::to_string(y + height / 2);
     ASSERT_EQ(std::system(move.c_str()), 0);
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(window_x11_cursor_visible());

@@ -40,9 +40,9 @@ void x11_disconnect() {
 }
 
 bool x11_grab_root(uint32_t* pixels, int32_t width, int32_t height) {
-    XImage* image = XGetImage(connection, DefaultRootWindow(connection), 0, 0,
-                              static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(connection, DefaultRootWindow(connection), 0, 0, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr) return false;
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
@@ -155,7 +155,8 @@ uint64_t find_top_level(bool (*test)(Window, const void*), const void* argument)
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    if (XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count) == 0) {
+    if (XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count) ==
+        0) {
         return 0;
     }
     uint64_t found = 0;
@@ -181,7 +182,8 @@ uint64_t x11_find_other_window(uint64_t ours) {
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    if (XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count) == 0) {
+    if (XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count) ==
+        0) {
         return 0;
     }
     const Window our_top = top_level_of(ours);
@@ -197,7 +199,8 @@ bool x11_stacked_above(uint64_t a, uint64_t b) {
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    if (XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count) == 0) {
+    if (XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count) ==
+        0) {
         return false;
     }
     // The children come bottom first; a managed window counts by its frame.
@@ -233,9 +236,9 @@ uint64_t x11_open_window(const char* title) {
     if (other_connection == nullptr) other_connection = XOpenDisplay(nullptr);
     if (other_connection == nullptr) return 0;
     const int screen = DefaultScreen(other_connection);
-    const Window window = XCreateSimpleWindow(other_connection, RootWindow(other_connection, screen),
-                                              100, 100, 200, 200, 0, BlackPixel(other_connection, screen),
-                                              WhitePixel(other_connection, screen));
+    const Window window = XCreateSimpleWindow(
+        other_connection, RootWindow(other_connection, screen), 100, 100, 200, 200, 0,
+        BlackPixel(other_connection, screen), WhitePixel(other_connection, screen));
     XStoreName(other_connection, window, title);
     XMapRaised(other_connection, window);
     XSync(other_connection, False);

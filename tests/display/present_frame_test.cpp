@@ -39,7 +39,8 @@ std::array<uint8_t, 4> rgb565(Pixel p) {
     return {uint8_t(v), uint8_t(v >> 8), 0, 0};
 }
 
-const Layout layouts[] = {{"xrgb32", 0, 4, xrgb32}, {"rgb24", 1, 3, rgb24}, {"rgb565", 2, 2, rgb565}};
+const Layout layouts[] = {
+    {"xrgb32", 0, 4, xrgb32}, {"rgb24", 1, 3, rgb24}, {"rgb565", 2, 2, rgb565}};
 
 class PresentFrame : public DisplayFakes {
 protected:

@@ -24,7 +24,12 @@ const ProcCase proc_cases[] = {
     {"activation", WM_ACTIVATEAPP, 1, 0, 0, 1, {}},
     {"activation keeps all 32 bits", WM_ACTIVATEAPP, 0x80000001u, 0, 0, 0x80000001u, {}},
     {"cursor hidden", WM_SETCURSOR, 0, 0, 0, 7, {"SetCursor null"}},
-    {"anything else goes to the default procedure", WM_SIZE, 0x2, 0x1234, 0, 7,
+    {"anything else goes to the default procedure",
+     WM_SIZE,
+     0x2,
+     0x1234,
+     0,
+     7,
      {"DefWindowProc 0x5"}},
 };
 

@@ -52,7 +52,8 @@ uint64_t find_below(Window window, const char* title, int depth) {
     unsigned count = 0;
     if (XQueryTree(connection, window, &root, &parent, &children, &count) == 0) return 0;
     uint64_t found = 0;
-    for (unsigned i = 0; i < count && found == 0; ++i) found = find_below(children[i], title, depth + 1);
+    for (unsigned i = 0; i < count && found == 0; ++i)
+        found = find_below(children[i], title, depth + 1);
     if (children != nullptr) XFree(children);
     return found;
 }
@@ -95,9 +96,9 @@ void window_x11_screen_size(int32_t* width, int32_t* height) {
 
 std::vector<uint32_t> window_x11_grab(int32_t x, int32_t y, int32_t width, int32_t height) {
     std::vector<uint32_t> pixels;
-    XImage* image = XGetImage(connection, DefaultRootWindow(connection), x, y,
-                              static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
-                              ZPixmap);
+    XImage* image =
+        XGetImage(connection, DefaultRootWindow(connection), x, y, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr) return pixels;
     pixels.resize(static_cast<size_t>(width) * height);
     for (int32_t row = 0; row < height; ++row) {

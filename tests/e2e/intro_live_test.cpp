@@ -37,7 +37,8 @@ Checked run_and_check(const char* name, int32_t start_order, double stop_after_s
     options.wrapper = std::move(wrapper);
     options.intro_path = QUORVEL_INTRO_PATH;
     options.name = name;
-    if (start_order > 0) options.environment.push_back({"QUORVEL_START_ORDER", std::to_string(start_order)});
+    if (start_order > 0)
+        options.environment.push_back({"QUORVEL_START_ORDER", std::to_string(start_order)});
     options.stop_after_s = stop_after_s;
     options.give_up_after_s = give_up_s;
     c.run = run_intro_process(options);
@@ -50,7 +51,8 @@ Checked run_and_check(const char* name, int32_t start_order, double stop_after_s
     c.song_samples_offline = static_cast<int64_t>(offline.size());
     const std::vector<int16_t> written = read_audio(c.run.audio_path);
     int64_t lead = 0, matching = 0;
-    EXPECT_TRUE(locate_song(written, offline, &lead, &matching)) << "the song is not in the sound file";
+    EXPECT_TRUE(locate_song(written, offline, &lead, &matching))
+        << "the song is not in the sound file";
     // Everything written from the song's start on is the render, to the end.
     EXPECT_EQ(lead + matching, static_cast<int64_t>(written.size()));
     c.song_samples_written = matching;
@@ -88,19 +90,22 @@ double median(std::vector<double> v) {
 void report(const char* what, const Checked& c) {
     const std::vector<double> offsets = jolt_offsets_ms(c);
     const auto& f = c.trace.frames;
-    const double seconds = f.size() > 1 ? static_cast<double>(f.back().ns - f.front().ns) * 1e-9 : 0;
-    std::printf("%s: %zu frames on screen, %.2f per second, %d never shown; %zu jolts, "
-                "jolt after beat mean %.1f ms, median %.1f ms, min %.1f ms, max %.1f ms, %td beyond 30 ms; "
-                "peak memory %ld KiB; "
-                "%.1f s\n",
-                what, f.size(), seconds > 0 ? static_cast<double>(f.size() - 1) / seconds : 0,
-                c.replay.hidden_frames, offsets.size(),
-                offsets.empty() ? 0 : std::accumulate(offsets.begin(), offsets.end(), 0.0) /
-                                          static_cast<double>(offsets.size()),
-                median(offsets), offsets.empty() ? 0 : *std::min_element(offsets.begin(), offsets.end()),
-                offsets.empty() ? 0 : *std::max_element(offsets.begin(), offsets.end()),
-                std::count_if(offsets.begin(), offsets.end(), [](double o) { return std::abs(o) > 30.0; }),
-                c.run.max_rss_kb, c.run.wall_s);
+    const double seconds =
+        f.size() > 1 ? static_cast<double>(f.back().ns - f.front().ns) * 1e-9 : 0;
+    std::printf(
+        "%s: %zu frames on screen, %.2f per second, %d never shown; %zu jolts, "
+        "jolt after beat mean %.1f ms, median %.1f ms, min %.1f ms, max %.1f ms, %td beyond 30 ms; "
+        "peak memory %ld KiB; "
+        "%.1f s\n",
+        what, f.size(), seconds > 0 ? static_cast<double>(f.size() - 1) / seconds : 0,
+        c.replay.hidden_frames, offsets.size(),
+        offsets.empty() ? 0
+                        : std::accumulate(offsets.begin(), offsets.end(), 0.0) /
+                              static_cast<double>(offsets.size()),
+        median(offsets), offsets.empty() ? 0 : *std::min_element(offsets.begin(), offsets.end()),
+        offsets.empty() ? 0 : *std::max_element(offsets.begin(), offsets.end()),
+        std::count_if(offsets.begin(), offsets.end(), [](double o) { return std::abs(o) > 30.0; }),
+        c.run.max_rss_kb, c.run.wall_s);
 }
 
 // Jolts land on beat rows: in a shaking scene, the first frame drawn at each
@@ -115,12 +120,14 @@ void expect_jolts_on_beats(const Checked& c, int32_t first_row, int32_t last_row
     }
     int32_t beats_drawn = 0;
     for (int32_t row = first_row; row <= last_row; row += 8) {
-        const auto first_at_row = std::find_if(c.replay.frames.begin(), c.replay.frames.end(),
-                                               [&](const ReplayedFrame& f) { return f.row == row; });
+        const auto first_at_row =
+            std::find_if(c.replay.frames.begin(), c.replay.frames.end(),
+                         [&](const ReplayedFrame& f) { return f.row == row; });
         // A frame that never reached the screen may have taken the jolt.
         if (first_at_row == c.replay.frames.end() || first_at_row->hidden_before > 0) continue;
         ++beats_drawn;
-        EXPECT_TRUE(first_at_row->jolt) << "no jolt for the beat at order " << row / 64 << " row " << row % 64;
+        EXPECT_TRUE(first_at_row->jolt)
+            << "no jolt for the beat at order " << row / 64 << " row " << row % 64;
     }
     EXPECT_GT(beats_drawn, 0);
     // The intro draws each frame for the position heard when it will be on
@@ -208,7 +215,8 @@ TEST(IntroLive, WholeShow) {
     report("whole show", c);
     const std::string errors = read_text(c.run.stderr_path);
     const size_t rss = errors.find("Maximum resident set size");
-    if (rss != std::string::npos) std::printf("%s\n", errors.substr(rss, errors.find('\n', rss) - rss).c_str());
+    if (rss != std::string::npos)
+        std::printf("%s\n", errors.substr(rss, errors.find('\n', rss) - rss).c_str());
     expect_ended_on_the_last_row(c);
     // The shaking scenes: the sphere coming in and pages 1 and 2, then from
     // page 4's last fade to the sphere leaving at (19, 56).

@@ -23,7 +23,7 @@ struct IntroRun {
     bool exited = false;  // ended by itself or after SIGTERM, not killed
     int exit_code = -1;
     double wall_s = 0;
-    long max_rss_kb = 0;  // peak resident memory of the process
+    long max_rss_kb = 0;                // peak resident memory of the process
     uint64_t start_ns = 0, end_ns = 0;  // monotonic clock
     std::string audio_path, trace_path, stderr_path;
 };

@@ -2,8 +2,8 @@
 
 #include <pthread.h>
 #include <pulse/error.h>
-#include <sched.h>
 #include <pulse/simple.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <limits>
@@ -28,8 +28,9 @@ void record(MonitorRecorder* r, std::string server) {
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.fragsize = read_frames * 4;
     int error = 0;
-    pa_simple* s = pa_simple_new(server.c_str(), "quorvel-test", PA_STREAM_RECORD, "@DEFAULT_MONITOR@",
-                                 "sink monitor", &spec, nullptr, &attr, &error);
+    pa_simple* s =
+        pa_simple_new(server.c_str(), "quorvel-test", PA_STREAM_RECORD, "@DEFAULT_MONITOR@",
+                      "sink monitor", &spec, nullptr, &attr, &error);
     if (!s) {
         r->recording.error = std::string("cannot record the monitor: ") + pa_strerror(error);
         r->started.store(true);
@@ -66,7 +67,8 @@ MonitorRecording stop_monitor_recorder(MonitorRecorder* recorder) {
     std::vector<int64_t> blocks;
     int64_t block = 0;
     for (size_t i = 1; i < out.reads.size(); ++i) {
-        const auto frames = static_cast<int64_t>(out.reads[i].frames_after - out.reads[i - 1].frames_after);
+        const auto frames =
+            static_cast<int64_t>(out.reads[i].frames_after - out.reads[i - 1].frames_after);
         if (out.reads[i].ns - out.reads[i - 1].ns < 500000) {
             block += frames;
         } else {
@@ -75,7 +77,9 @@ MonitorRecording stop_monitor_recorder(MonitorRecorder* recorder) {
         }
     }
     if (!blocks.empty()) {
-        std::nth_element(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(blocks.size() / 2), blocks.end());
+        std::nth_element(blocks.begin(),
+                         blocks.begin() + static_cast<std::ptrdiff_t>(blocks.size() / 2),
+                         blocks.end());
         out.block_frames = blocks[blocks.size() / 2];
     }
     return out;
@@ -83,12 +87,14 @@ MonitorRecording stop_monitor_recorder(MonitorRecorder* recorder) {
 
 double monitor_frame_ns(const MonitorRecording& recording, int64_t frame) {
     const auto& reads = recording.reads;
-    auto it = std::upper_bound(reads.begin(), reads.end(), static_cast<uint64_t>(std::max<int64_t>(frame, 0)),
+    auto it = std::upper_bound(reads.begin(), reads.end(),
+                               static_cast<uint64_t>(std::max<int64_t>(frame, 0)),
                                [](uint64_t f, const MonitorRead& r) { return f < r.frames_after; });
     if (it == reads.end()) return -1;
     double best = std::numeric_limits<double>::max();
     for (auto j = it; j != reads.end(); ++j) {
-        const double behind_s = static_cast<double>(static_cast<int64_t>(j->frames_after) - 1 - frame) / rate;
+        const double behind_s =
+            static_cast<double>(static_cast<int64_t>(j->frames_after) - 1 - frame) / rate;
         if (behind_s > 0.5) break;
         best = std::min(best, static_cast<double>(j->ns) - behind_s * 1e9);
     }

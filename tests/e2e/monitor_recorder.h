@@ -9,14 +9,14 @@
 #include <vector>
 
 struct MonitorRead {
-    uint64_t ns;           // when the read returned
+    uint64_t ns;            // when the read returned
     uint64_t frames_after;  // frames recorded once it had
 };
 
 struct MonitorRecording {
     std::vector<int16_t> samples;  // stereo, 44,100 Hz, interleaved
     std::vector<MonitorRead> reads;
-    std::string error;             // empty when the recording ran
+    std::string error;  // empty when the recording ran
     // The sink hands its sound to the monitor in blocks (a PipeWire sink, a
     // whole quantum at once): the typical block, in frames, from the reads
     // that come back together.

@@ -32,9 +32,9 @@ struct ShowState {
 };
 
 ShowState save(int32_t fed_row) {
-    return ShowState{scene_counter,  shake_level,     picture_weight, beat_row,
-                     cloud_scroll_a, cloud_scroll_b,  sphere_motion,  timeline_cursor,
-                     scene_started,  quit_requested,  fed_row};
+    return ShowState{scene_counter,  shake_level,    picture_weight, beat_row,
+                     cloud_scroll_a, cloud_scroll_b, sphere_motion,  timeline_cursor,
+                     scene_started,  quit_requested, fed_row};
 }
 
 void restore(const ShowState& s) {
@@ -207,7 +207,9 @@ bool locate_song(const std::vector<int16_t>& written, const std::vector<int16_t>
                  int64_t* lead_samples, int64_t* matching_samples) {
     const auto total = static_cast<int64_t>(written.size());
     const auto song = static_cast<int64_t>(offline.size());
-    const auto sample = [&](int64_t i) { return i < song ? offline[static_cast<size_t>(i)] : int16_t{0}; };
+    const auto sample = [&](int64_t i) {
+        return i < song ? offline[static_cast<size_t>(i)] : int16_t{0};
+    };
     // The first buffer boundary after which a good stretch (or all there is)
     // equals the render: leading silence in the song itself cannot fool it.
     for (int64_t lead = 0; lead < total; lead += buffer_samples) {
@@ -228,11 +230,13 @@ bool locate_song(const std::vector<int16_t>& written, const std::vector<int16_t>
 double heard_at_ns(const SoundClock& clock, int64_t song_frame) {
     const int64_t byte = clock.lead_bytes + 4 * song_frame;
     const auto& w = clock.writes;
-    const auto it = std::upper_bound(w.begin(), w.end(), static_cast<uint64_t>(byte),
-                                     [](uint64_t b, const TracedWrite& x) { return b < x.bytes_after; });
+    const auto it =
+        std::upper_bound(w.begin(), w.end(), static_cast<uint64_t>(byte),
+                         [](uint64_t b, const TracedWrite& x) { return b < x.bytes_after; });
     if (it == w.end()) return -1;
     const uint64_t before = it == w.begin() ? 0 : (it - 1)->bytes_after;
-    return static_cast<double>(it->ns) + static_cast<double>(static_cast<uint64_t>(byte) - before) / 4.0 / frame_rate * 1e9;
+    return static_cast<double>(it->ns) +
+           static_cast<double>(static_cast<uint64_t>(byte) - before) / 4.0 / frame_rate * 1e9;
 }
 
 int32_t row_heard(const SoundClock& clock, uint64_t ns) {
@@ -244,8 +248,9 @@ int32_t row_heard(const SoundClock& clock, uint64_t ns) {
     const TracedWrite& last = *(it - 1);
     const uint64_t before = it - 1 == w.begin() ? 0 : (it - 2)->bytes_after;
     const double played = std::min(static_cast<double>(last.bytes_after - before) / 4.0,
-                                    static_cast<double>(ns - last.ns) * 1e-9 * frame_rate);
-    const double song_frame = static_cast<double>(static_cast<int64_t>(before) - clock.lead_bytes) / 4.0 + played;
+                                   static_cast<double>(ns - last.ns) * 1e-9 * frame_rate);
+    const double song_frame =
+        static_cast<double>(static_cast<int64_t>(before) - clock.lead_bytes) / 4.0 + played;
     if (song_frame < 0) return start;
     const auto row = start + static_cast<int32_t>(song_frame / frames_per_row);
     return std::min(row, song_rows - 1);

@@ -43,15 +43,15 @@ constexpr uint64_t clock_lead_ns = uint64_t{presentation_lead_ms} * 1000000;
 constexpr uint64_t clock_slack_ns = 15000000;
 
 struct ReplayedFrame {
-    size_t live_index;  // in Trace::frames
-    int32_t row;        // absolute row it was drawn at
-    bool jolt;          // a beat shake began with this frame
+    size_t live_index;      // in Trace::frames
+    int32_t row;            // absolute row it was drawn at
+    bool jolt;              // a beat shake began with this frame
     int32_t hidden_before;  // frames drawn just before it that never reached the screen
 };
 
 struct Replay {
     std::vector<ReplayedFrame> frames;
-    size_t mismatch = static_cast<size_t>(-1);  // first live frame no position explains
+    size_t mismatch = static_cast<size_t>(-1);              // first live frame no position explains
     int32_t mismatch_first_row = 0, mismatch_last_row = 0;  // the rows tried for it
     int32_t hidden_frames = 0;  // drawn and flipped but never on the screen
 };

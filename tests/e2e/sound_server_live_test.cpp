@@ -29,10 +29,10 @@ constexpr double rate = 44100.0;
 
 struct ServerSetup {
     const char* name;
-    const char* server;                 // pulseaudio or pipewire
-    const char* quantum;                // PipeWire's fixed quantum, or ""
-    const char* sdl_driver;             // SDL_AUDIODRIVER, or "" for SDL's own pick
-    const char* pulse_latency_ms;       // PULSE_LATENCY_MSEC, or ""
+    const char* server;            // pulseaudio or pipewire
+    const char* quantum;           // PipeWire's fixed quantum, or ""
+    const char* sdl_driver;        // SDL_AUDIODRIVER, or "" for SDL's own pick
+    const char* pulse_latency_ms;  // PULSE_LATENCY_MSEC, or ""
     // Whether the picture is held to the sound. At a PipeWire quantum of 8192
     // the player can only infer the server's delay from its wakes, and its
     // clock still strays there by more than the replay allows: that run is
@@ -53,7 +53,8 @@ std::vector<std::pair<std::string, std::string>> read_env(const std::string& pat
     return env;
 }
 
-std::string value_of(const std::vector<std::pair<std::string, std::string>>& env, const std::string& key) {
+std::string value_of(const std::vector<std::pair<std::string, std::string>>& env,
+                     const std::string& key) {
     for (const auto& e : env) {
         if (e.first == key) return e.second;
     }
@@ -66,13 +67,13 @@ std::string value_of(const std::vector<std::pair<std::string, std::string>>& env
 // stopped); anything else that differs is a fault.
 struct SongInRecording {
     bool found = false;
-    int64_t lead_frames = 0;       // recording frames before the song's first frame
-    int64_t frames_matched = 0;    // song frames that came through
-    int64_t frames_lost = 0;       // song frames skipped over
-    bool corrupt = false;          // a difference that is no gap
-    int64_t corrupt_at = -1;       // song frame of the first such difference
+    int64_t lead_frames = 0;     // recording frames before the song's first frame
+    int64_t frames_matched = 0;  // song frames that came through
+    int64_t frames_lost = 0;     // song frames skipped over
+    bool corrupt = false;        // a difference that is no gap
+    int64_t corrupt_at = -1;     // song frame of the first such difference
     struct Gap {
-        int64_t song_frame;   // the song frame the silence came before
+        int64_t song_frame;  // the song frame the silence came before
         int64_t recording_frame;
         int64_t frames;
         int64_t frames_lost;  // song frames that never came through
@@ -91,7 +92,8 @@ SongInRecording find_song(const std::vector<int16_t>& rec, const std::vector<int
     if (rec_first * 2 >= static_cast<int64_t>(rec.size()) || rec_first < song_first) return s;
     s.found = true;
     s.lead_frames = rec_first - song_first;
-    const auto rec_frames = static_cast<int64_t>(rec.size() / 2), song_frames = static_cast<int64_t>(song.size() / 2);
+    const auto rec_frames = static_cast<int64_t>(rec.size() / 2),
+               song_frames = static_cast<int64_t>(song.size() / 2);
     const auto same = [&](int64_t j, int64_t i) {
         return rec[2 * j] == song[2 * i] && rec[2 * j + 1] == song[2 * i + 1];
     };
@@ -109,7 +111,8 @@ SongInRecording find_song(const std::vector<int16_t>& rec, const std::vector<int
         // Where the song goes on after the silence: where it stopped, or,
         // when sound was lost as well, up to two seconds further on.
         const auto resumes_at = [&](int64_t at) {
-            const int64_t check = std::min<int64_t>(256, std::min(song_frames - at, rec_frames - j - g));
+            const int64_t check =
+                std::min<int64_t>(256, std::min(song_frames - at, rec_frames - j - g));
             if (check <= 0) return false;
             for (int64_t k = 0; k < check; ++k) {
                 if (!same(j + g + k, at + k)) return false;
@@ -146,7 +149,8 @@ SongInRecording find_song(const std::vector<int16_t>& rec, const std::vector<int
 // that started playing when its first frame reached the sink, counted in
 // song frames: the silence of a gap holds the song where it stopped, and
 // frames lost across a gap move it on.
-SoundClock clock_from_monitor(const MonitorRecording& rec, const SongInRecording& song, int32_t start_order) {
+SoundClock clock_from_monitor(const MonitorRecording& rec, const SongInRecording& song,
+                              int32_t start_order) {
     const auto song_frame_at = [&](int64_t recorded) {
         int64_t shift = song.lead_frames;
         for (const SongInRecording::Gap& g : song.gaps) {
@@ -170,11 +174,13 @@ SoundClock clock_from_monitor(const MonitorRecording& rec, const SongInRecording
             // A read that begins in the silence before the song starts the
             // song where its sound begins.
             const int64_t first = std::max<int64_t>(song_before, 0);
-            const double start = song_before < 0 ? at + static_cast<double>(-song_before) / rate * 1e9 : at;
+            const double start =
+                song_before < 0 ? at + static_cast<double>(-song_before) / rate * 1e9 : at;
             if (first == 0 && clock.writes.empty()) {
                 clock.writes.push_back({static_cast<uint64_t>(std::max(start, 0.0)), 0});
             }
-            clock.writes.push_back({static_cast<uint64_t>(std::max(start, 0.0)), 4 * static_cast<uint64_t>(until)});
+            clock.writes.push_back(
+                {static_cast<uint64_t>(std::max(start, 0.0)), 4 * static_cast<uint64_t>(until)});
         }
         before = r.frames_after;
         song_before = song_after;
@@ -192,8 +198,8 @@ double median(std::vector<double> v) {
 
 struct ServerRun {
     IntroRun run;
-    std::string driver;           // the audio driver SDL used
-    std::string latency_line;     // the player's own account of its latency
+    std::string driver;        // the audio driver SDL used
+    std::string latency_line;  // the player's own account of its latency
     SongInRecording song;
     std::vector<double> jolt_offsets_ms;
     double longest_gap_ms = 0, longest_excused_gap_ms = 0;
@@ -232,7 +238,8 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
     } else {
         options.unset.push_back("SDL_AUDIODRIVER");
     }
-    if (*setup.pulse_latency_ms) options.environment.push_back({"PULSE_LATENCY_MSEC", setup.pulse_latency_ms});
+    if (*setup.pulse_latency_ms)
+        options.environment.push_back({"PULSE_LATENCY_MSEC", setup.pulse_latency_ms});
     options.stop_after_s = stop_after_s;
     options.give_up_after_s = stop_after_s + 60;
     out.run = run_intro_process(options);
@@ -265,8 +272,8 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
     out.song_frames = static_cast<int64_t>(offline.size() / 2);
     EXPECT_TRUE(out.song.found) << "the song never reached the sink";
     if (!out.song.found) return out;
-    EXPECT_FALSE(out.song.corrupt) << "the sink heard something else than the song at song frame "
-                                   << out.song.corrupt_at;
+    EXPECT_FALSE(out.song.corrupt)
+        << "the sink heard something else than the song at song frame " << out.song.corrupt_at;
     EXPECT_EQ(out.song.frames_lost, 0) << "song frames never reached the sink";
     // It played until it was stopped: all but the last half second before
     // SIGTERM came through.
@@ -306,28 +313,34 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
         << replay.mismatch_first_row << ".." << replay.mismatch_last_row << ")";
     for (const ReplayedFrame& f : replay.frames) {
         if (!f.jolt) continue;
-        const double beat_ns = heard_at_ns(clock, static_cast<int64_t>(f.row - start_order * 64) * frames_per_row);
+        const double beat_ns =
+            heard_at_ns(clock, static_cast<int64_t>(f.row - start_order * 64) * frames_per_row);
         if (beat_ns < 0) continue;
-        out.jolt_offsets_ms.push_back((static_cast<double>(trace.frames[f.live_index].ns) - beat_ns) * 1e-6);
+        out.jolt_offsets_ms.push_back(
+            (static_cast<double>(trace.frames[f.live_index].ns) - beat_ns) * 1e-6);
     }
     return out;
 }
 
 void report(const ServerSetup& setup, const ServerRun& r) {
     const auto& o = r.jolt_offsets_ms;
-    std::printf("%s: driver %s; %s; sink posts %.1f ms blocks\n  %zu frames on screen, %zu jolts, jolt minus snare median %.1f ms, "
-                "mean %.1f ms, min %.1f ms, max %.1f ms; song frames through %lld of %lld (%lld lost), %zu gaps, "
-                "longest %.1f ms (%.1f ms during a machine pause, longest pause %.1f ms%s); "
-                "peak memory %ld KiB\n",
-                setup.name, r.driver.c_str(), r.latency_line.c_str(), r.block_ms, r.frames_on_screen, o.size(),
-                median(o), o.empty() ? 0 : std::accumulate(o.begin(), o.end(), 0.0) / static_cast<double>(o.size()),
-                o.empty() ? 0 : *std::min_element(o.begin(), o.end()),
-                o.empty() ? 0 : *std::max_element(o.begin(), o.end()),
-                static_cast<long long>(r.song.frames_matched), static_cast<long long>(r.song_frames),
-                static_cast<long long>(r.song.frames_lost), r.song.gaps.size(), r.longest_gap_ms, r.longest_excused_gap_ms,
-                static_cast<double>(r.longest_pause_ns) * 1e-6,
-                r.pause_detector_real_time ? "" : ", pause detector without real-time priority",
-                r.run.max_rss_kb);
+    std::printf(
+        "%s: driver %s; %s; sink posts %.1f ms blocks\n  %zu frames on screen, %zu jolts, jolt "
+        "minus snare median %.1f ms, "
+        "mean %.1f ms, min %.1f ms, max %.1f ms; song frames through %lld of %lld (%lld lost), %zu "
+        "gaps, "
+        "longest %.1f ms (%.1f ms during a machine pause, longest pause %.1f ms%s); "
+        "peak memory %ld KiB\n",
+        setup.name, r.driver.c_str(), r.latency_line.c_str(), r.block_ms, r.frames_on_screen,
+        o.size(), median(o),
+        o.empty() ? 0 : std::accumulate(o.begin(), o.end(), 0.0) / static_cast<double>(o.size()),
+        o.empty() ? 0 : *std::min_element(o.begin(), o.end()),
+        o.empty() ? 0 : *std::max_element(o.begin(), o.end()),
+        static_cast<long long>(r.song.frames_matched), static_cast<long long>(r.song_frames),
+        static_cast<long long>(r.song.frames_lost), r.song.gaps.size(), r.longest_gap_ms,
+        r.longest_excused_gap_ms, static_cast<double>(r.longest_pause_ns) * 1e-6,
+        r.pause_detector_real_time ? "" : ", pause detector without real-time priority",
+        r.run.max_rss_kb);
     std::fflush(stdout);
 }
 
@@ -370,6 +383,8 @@ const ServerSetup setups[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Servers, ThroughASoundServer, testing::ValuesIn(setups),
-                         [](const testing::TestParamInfo<ServerSetup>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ServerSetup>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

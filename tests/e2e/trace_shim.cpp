@@ -38,16 +38,17 @@ uint64_t now_ns() {
 void trace(char kind, uint64_t ns, uint64_t value) {
     if (trace_fd < 0) return;
     char line[64];
-    const int n = std::snprintf(line, sizeof line, "%c %llu %llu\n", kind,
-                                static_cast<unsigned long long>(ns),
-                                static_cast<unsigned long long>(value));
+    const int n =
+        std::snprintf(line, sizeof line, "%c %llu %llu\n", kind,
+                      static_cast<unsigned long long>(ns), static_cast<unsigned long long>(value));
     // One small append is one atomic write: no lock between the threads.
     if (n > 0) (void)!write(trace_fd, line, static_cast<size_t>(n));
 }
 
 __attribute__((constructor)) void open_trace() {
     const char* path = std::getenv("QUORVEL_TRACE_FILE");
-    if (path && *path) trace_fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    if (path && *path)
+        trace_fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
 }
 
 template <typename F>
@@ -86,7 +87,8 @@ FILE* note_open(FILE* file, const char* path) {
 extern "C" {
 
 int SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pixels, int pitch) {
-    static const auto real = next<int (*)(SDL_Texture*, const SDL_Rect*, const void*, int)>("SDL_UpdateTexture");
+    static const auto real =
+        next<int (*)(SDL_Texture*, const SDL_Rect*, const void*, int)>("SDL_UpdateTexture");
     int width = 0, height = 0;
     Uint32 format = 0;
     if (rect == nullptr && SDL_QueryTexture(texture, &format, nullptr, &width, &height) == 0 &&

@@ -39,7 +39,8 @@ Pixel ring_mark(int32_t row, int32_t column) { return static_cast<Pixel>(row << 
 
 void fill_ring(Pixel* ring, bool marked) {
     for (int32_t k = 0; k < cloud_height; ++k) {
-        for (int32_t c = 0; c < cloud_width; ++c) ring[k * cloud_width + c] = marked ? ring_mark(k, c) : 0;
+        for (int32_t c = 0; c < cloud_width; ++c)
+            ring[k * cloud_width + c] = marked ? ring_mark(k, c) : 0;
     }
 }
 
@@ -91,7 +92,8 @@ TEST_F(Backdrop, BandIsTheSaturatedSumOfTheLayers) {
     }
     std::vector<Pixel> frame(frame_pixels, 0);
     draw_backdrop(frame.data(), backdrop_colour);
-    for (int32_t i = 112 * frame_width; i < 368 * frame_width; ++i) ASSERT_EQ(frame[i], 0x0066FF8Au) << i;
+    for (int32_t i = 112 * frame_width; i < 368 * frame_width; ++i)
+        ASSERT_EQ(frame[i], 0x0066FF8Au) << i;
 }
 
 TEST_F(Backdrop, ScrollOffsetsStepAndWrap) {
@@ -99,7 +101,8 @@ TEST_F(Backdrop, ScrollOffsetsStepAndWrap) {
         int32_t a, b, next_a, next_b;
     };
     const Case cases[] = {
-        {0, 0, 2, 7}, {640, 640, 642, 647}, {1276, 1272, 1278, 1279}, {1278, 1274, 0, 0}, {1279, 1279, 0, 0},
+        {0, 0, 2, 7},       {640, 640, 642, 647}, {1276, 1272, 1278, 1279},
+        {1278, 1274, 0, 0}, {1279, 1279, 0, 0},
     };
     std::vector<Pixel> frame(frame_pixels);
     for (const Case& c : cases) {
@@ -145,7 +148,8 @@ TEST_F(Backdrop, LogoWeights) {
     for (Pixel& p : logo_layer) p = 0xFEFEFEFE;
     // Cloud-like pixels under the logo, and others around it.
     std::vector<Pixel> before(frame_pixels);
-    for (int32_t i = 0; i < frame_pixels; ++i) before[i] = static_cast<Pixel>(0x00010203 + (i % 3) * 0x00101010);
+    for (int32_t i = 0; i < frame_pixels; ++i)
+        before[i] = static_cast<Pixel>(0x00010203 + (i % 3) * 0x00101010);
     const int32_t target = 210 * frame_width + 125;
     before[target] = 0x00010203;
 

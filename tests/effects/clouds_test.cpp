@@ -82,7 +82,8 @@ TEST(CloudGenerator, InitClearsOnlyAGridItCanGenerate) {
     for (const Case& c : cases) {
         int32_t cells[8] = {9, 9, 9, 9, 9, 9, 9, 9};
         cloud_init(cells, c.width, c.height);
-        for (int i = 0; i < 8; ++i) EXPECT_EQ(cells[i], i < c.cleared ? 0 : 9) << c.width << "x" << c.height;
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(cells[i], i < c.cleared ? 0 : 9) << c.width << "x" << c.height;
         const bool kept = c.cleared > 0;
         EXPECT_EQ(cloud_grid.width, kept ? c.width : 0);
         EXPECT_EQ(cloud_grid.height, kept ? c.height : 0);
@@ -96,8 +97,8 @@ TEST(CloudGenerator, RefusedSizesGenerateNothing) {
     struct Case {
         int32_t width, height;
     };
-    const Case cases[] = {{0, 0}, {0, 4}, {4, 0}, {-1, -1}, {-3, 2}, {INT32_MIN, -1},
-                          {65536, 65536}, {8388608, 1}, {1, INT32_MAX}};
+    const Case cases[] = {{0, 0},          {0, 4},         {4, 0},       {-1, -1},      {-3, 2},
+                          {INT32_MIN, -1}, {65536, 65536}, {8388608, 1}, {1, INT32_MAX}};
     for (const Case& c : cases) {
         int32_t storage[12] = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
         cloud_rand_reset();
@@ -112,8 +113,8 @@ TEST(CloudGenerator, RefusedSizesGenerateNothing) {
 // Rectangles outside the recorded grid, or with their corners swapped, are
 // not subdivided.
 TEST(CloudGenerator, SubdivideStaysInsideItsGrid) {
-    const int32_t rectangles[][4] = {{-1, 0, 2, 2}, {0, -1, 2, 2}, {0, 0, 5, 2}, {0, 0, 2, 3},
-                                     {3, 0, 1, 2}, {0, 2, 2, 0}};
+    const int32_t rectangles[][4] = {{-1, 0, 2, 2}, {0, -1, 2, 2}, {0, 0, 5, 2},
+                                     {0, 0, 2, 3},  {3, 0, 1, 2},  {0, 2, 2, 0}};
     for (const auto& r : rectangles) {
         int32_t storage[5 * 3 + 8];
         std::fill(std::begin(storage), std::end(storage), 7);
@@ -129,9 +130,9 @@ TEST(CloudGenerator, SubdivideStaysInsideItsGrid) {
 // A 5 x 3 grid whose row 1 holds 10 20 30 40 50; rows 0 and 2 are unset.
 TEST(CloudGenerator, ThinRectanglesStepOnceOrNotAtAll) {
     struct Case {
-        int32_t x1, x2;         // on row 1
+        int32_t x1, x2;  // on row 1
         uint64_t draws;
-        int32_t expected[5];    // row 1 afterwards
+        int32_t expected[5];  // row 1 afterwards
     };
     // 3 x 1 at x 1..3: a = (2 * 256) / 8 = 64, half 32, centre (2, 1). The top
     // edge cell (2, 1) is set already, so the step draws for the centre only:
@@ -152,8 +153,10 @@ TEST(CloudGenerator, ThinRectanglesStepOnceOrNotAtAll) {
         cloud_rand_reset();
         cloud_subdivide(c.x1, 1, c.x2, 1);
         EXPECT_EQ(cloud_rand_draws(), c.draws) << c.x1 << ".." << c.x2;
-        for (int x = 0; x < 5; ++x) EXPECT_EQ(cells[5 + x], c.expected[x]) << c.x1 << ".." << c.x2 << " x " << x;
-        for (int x = 0; x < 5; ++x) EXPECT_EQ(cells[x] | cells[10 + x], 0) << "rows 0 and 2 stay unset";
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(cells[5 + x], c.expected[x]) << c.x1 << ".." << c.x2 << " x " << x;
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(cells[x] | cells[10 + x], 0) << "rows 0 and 2 stay unset";
     }
 }
 
@@ -207,7 +210,8 @@ TEST(CloudRings, PreparedRingsAreTheTintsOfTheFreshTexture) {
         }
         for (int y = 0; y < cloud_height; ++y) {
             ASSERT_EQ(dark_clouds[y * cloud_width + cloud_width - 1], dark_clouds[y * cloud_width]);
-            ASSERT_EQ(bright_clouds[y * cloud_width + cloud_width - 1], bright_clouds[y * cloud_width]);
+            ASSERT_EQ(bright_clouds[y * cloud_width + cloud_width - 1],
+                      bright_clouds[y * cloud_width]);
         }
     }
 }

@@ -18,9 +18,9 @@ struct Example {
     Pixel background, logo;
 };
 const Example examples[] = {
-    {10, 20, 0, 0xFF414C51, 0x00000000},   {11, 20, 64, 0xFF71797D, 0x3F404040},
-    {12, 20, 128, 0xFFA0A6A8, 0x7F808080}, {13, 20, 255, 0xFFFEFEFE, 0xFEFEFEFE},
-    {0, 422, 0, 0xFF414C51, 0x00000000},   {100, 440, 64, 0xFF71797D, 0x3F404040},
+    {10, 20, 0, 0xFF414C51, 0x00000000},     {11, 20, 64, 0xFF71797D, 0x3F404040},
+    {12, 20, 128, 0xFFA0A6A8, 0x7F808080},   {13, 20, 255, 0xFFFEFEFE, 0xFEFEFEFE},
+    {0, 422, 0, 0xFF414C51, 0x00000000},     {100, 440, 64, 0xFF71797D, 0x3F404040},
     {200, 460, 128, 0xFFA0A6A8, 0x7F808080}, {369, 479, 255, 0xFFFEFEFE, 0xFEFEFEFE},
 };
 
@@ -43,7 +43,8 @@ protected:
         install_resource_table(saved.table, saved.count);
         restore_real_process();
         // Later tests of this program see the layers of the real picture again.
-        if (find_resource("#112", "RAW").size >= static_cast<size_t>(frame_pixels)) prepare_picture();
+        if (find_resource("#112", "RAW").size >= static_cast<size_t>(frame_pixels))
+            prepare_picture();
     }
 
     void install_picture(const std::vector<uint8_t>& bytes) {
@@ -71,7 +72,8 @@ TEST_F(Picture, LayersFollowThePictureBytes) {
     prepare_picture();
 
     for (const Example& e : examples) {
-        EXPECT_EQ(background_picture[e.y * frame_width + e.x], e.background) << "byte " << int(e.grey);
+        EXPECT_EQ(background_picture[e.y * frame_width + e.x], e.background)
+            << "byte " << int(e.grey);
         if (e.y >= 422 && e.x < logo_width) {
             EXPECT_EQ(logo_layer[(e.y - 422) * logo_width + e.x], e.logo) << "byte " << int(e.grey);
         }

@@ -15,7 +15,8 @@ TEST(BeatShake, OffsetsOfOneShake) {
         int32_t dx, dy;
     };
     // Ten frames all on beat row 4: the first starts the shake, the rest count it down.
-    const Step steps[] = {{4, 8}, {-3, -7}, {-3, 6}, {2, -5}, {2, 4}, {-1, -3}, {-1, 2}, {0, -1}, {0, 0}, {0, 0}};
+    const Step steps[] = {{4, 8},   {-3, -7}, {-3, 6}, {2, -5}, {2, 4},
+                          {-1, -3}, {-1, 2},  {0, -1}, {0, 0},  {0, 0}};
     for (const Step& s : steps) {
         const ShakeOffset o = beat_shake(4);
         EXPECT_EQ(o.dx, s.dx);

@@ -44,12 +44,14 @@ struct Scenes : ::testing::Test {
         if (weight) span_blend(f.data(), background_picture, frame_pixels, weight);
         return f;
     }
-    static bool frame_equals(const std::vector<Pixel>& f) { return std::equal(f.begin(), f.end(), frame_buffer); }
+    static bool frame_equals(const std::vector<Pixel>& f) {
+        return std::equal(f.begin(), f.end(), frame_buffer);
+    }
 };
 
 TEST_F(Scenes, EveryHandlerButTheEndClearsSceneStarted) {
-    const SceneHandler handlers[] = {scene_picture, scene_clouds, scene_sphere_intro, scene_page,
-                                     scene_sphere_logo, scene_logo_fade};
+    const SceneHandler handlers[] = {scene_picture, scene_clouds,      scene_sphere_intro,
+                                     scene_page,    scene_sphere_logo, scene_logo_fade};
     for (const SceneHandler handler : handlers) {
         for (const int32_t started : {-1, 1}) {
             scene_started = started;
@@ -62,13 +64,15 @@ TEST_F(Scenes, EveryHandlerButTheEndClearsSceneStarted) {
     scene_end(27, 0, 23, 63);
     EXPECT_EQ(scene_started, 1);
     EXPECT_EQ(quit_requested, 1);
-    EXPECT_TRUE(std::all_of(frame_buffer, frame_buffer + frame_pixels, [](Pixel p) { return p == 0; }));
+    EXPECT_TRUE(
+        std::all_of(frame_buffer, frame_buffer + frame_pixels, [](Pixel p) { return p == 0; }));
 }
 
 TEST_F(Scenes, PictureWithoutFadeAtProgramStartIsPureBackdrop) {
     scene_started = -1;
     scene_picture(0, 0x00, 0, 0);
-    EXPECT_TRUE(std::all_of(frame_buffer, frame_buffer + frame_pixels, [](Pixel p) { return p == backdrop_colour; }));
+    EXPECT_TRUE(std::all_of(frame_buffer, frame_buffer + frame_pixels,
+                            [](Pixel p) { return p == backdrop_colour; }));
     EXPECT_EQ(picture_weight, 0);
 }
 
@@ -137,8 +141,10 @@ TEST_F(Scenes, CloudBandMatchesPerPixelReference) {
         span_blend(&ref[368 * 640], black_row, 640, o.counter);
         for (int32_t k = 0; k < 256; ++k) {
             for (int32_t x = 0; x < 640; ++x) {
-                span_blend(&ref[(112 + k) * 640 + x], &bright_clouds[k * 1280 + (x + o.a) % 1280], 1, o.counter);
-                span_add_weighted(&ref[(112 + k) * 640 + x], &dark_clouds[k * 1280 + (x + o.b) % 1280], 1, o.counter);
+                span_blend(&ref[(112 + k) * 640 + x], &bright_clouds[k * 1280 + (x + o.a) % 1280],
+                           1, o.counter);
+                span_add_weighted(&ref[(112 + k) * 640 + x],
+                                  &dark_clouds[k * 1280 + (x + o.b) % 1280], 1, o.counter);
             }
         }
         scene_clouds(3, 0, 1, 50);
@@ -218,7 +224,8 @@ TEST_F(Scenes, PageIsTheSameAsSphereThenText) {
         project_sphere();
         draw_sphere_edges(frame_buffer, 0, 0);
         advance_sphere_motion();
-        draw_text_in(frame_buffer, text_pages[2].text, 156, 368 - 24 * text_pages[2].line_offset, counter);
+        draw_text_in(frame_buffer, text_pages[2].text, 156, 368 - 24 * text_pages[2].line_offset,
+                     counter);
     }
     EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), frame_buffer));
 }
@@ -243,8 +250,8 @@ TEST_F(Scenes, PageNumberPastTheTableDrawsNoText) {
 TEST_F(Scenes, SphereLogoOvershootsOnceAndRaisesTheLogo) {
     sphere_motion.eye_position.x = 8.3f;
     scene_counter = 99;
-    const double seen[] = {8.3,      8.35,     8.425,     8.5375,    8.70625,   8.959375,
-                           9.339063, 9.908594, 10.762891, 12.044336, 13.966504, 12.3, 12.3};
+    const double seen[] = {8.3,      8.35,      8.425,     8.5375,    8.70625, 8.959375, 9.339063,
+                           9.908594, 10.762891, 12.044336, 13.966504, 12.3,    12.3};
     for (int32_t n = 0; n < 13; ++n) {
         // The value the frame is drawn with is the one before the call's easing.
         EXPECT_NEAR(sphere_motion.eye_position.x, seen[n], 2e-6) << "call " << n;
@@ -312,7 +319,8 @@ TEST_F(Scenes, LogoFadeEventsHoldFallAndDarken) {
     for (int i = 0; i < 300; ++i) scene_logo_fade(26, 0x05, 22, 40);
     EXPECT_EQ(scene_counter, 0);
     EXPECT_EQ(shake_level, 255);
-    EXPECT_TRUE(std::all_of(frame_buffer, frame_buffer + frame_pixels, [](Pixel p) { return p == 0; }));
+    EXPECT_TRUE(
+        std::all_of(frame_buffer, frame_buffer + frame_pixels, [](Pixel p) { return p == 0; }));
 }
 
 }  // namespace
@@ -344,7 +352,8 @@ TEST_F(Scenes, PageClockStopsAtItsLargestCountWithThePageAsItWas) {
                 cloud_scroll_b = 0;
                 sphere_motion = motion;
                 scene_page(9, c.flags, 8, 1);
-                EXPECT_TRUE(frame_equals(settled)) << "flags " << c.flags << " from " << start << " frame " << frame;
+                EXPECT_TRUE(frame_equals(settled))
+                    << "flags " << c.flags << " from " << start << " frame " << frame;
                 EXPECT_GT(scene_counter, 0);
             }
             EXPECT_EQ(scene_counter, INT32_MAX);

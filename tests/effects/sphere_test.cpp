@@ -56,7 +56,8 @@ TEST_F(Sphere, ModelHeightsAndRadii) {
     EXPECT_EQ(ring1.x, 0.0f);
     EXPECT_EQ(ring1.y, 4.0f - 0.33333334f);
     EXPECT_FLOAT_EQ(ring1.y, 3.6666667f);
-    EXPECT_EQ(ring1.z, static_cast<float>(std::sqrt(16.0 - static_cast<double>(ring1.y) * ring1.y)));
+    EXPECT_EQ(ring1.z,
+              static_cast<float>(std::sqrt(16.0 - static_cast<double>(ring1.y) * ring1.y)));
     EXPECT_FLOAT_EQ(ring1.z, 1.5986105f);
 
     EXPECT_EQ(sphere_vertices[ring_start(12)].z, 4.0f);
@@ -94,9 +95,10 @@ TEST_F(Sphere, EdgeTable) {
     EXPECT_EQ(sizeof sphere_edges / sizeof sphere_edges[0], 1504u);
     // Samples of the three groups, in table order.
     const SphereEdge expected[][2] = {
-        {{0, 0}, {0, 1}},     {{1, 0}, {1, 2}},     {{62, 0}, {0, 32}},   {{63, 0}, {32, 1}},
-        {{64, 0}, {1, 33}},   {{65, 0}, {33, 34}},  {{126, 0}, {32, 64}}, {{127, 0}, {64, 33}},
-        {{1471, 0}, {736, 705}}, {{1472, 0}, {768, 705}}, {{1503, 0}, {768, 736}},
+        {{0, 0}, {0, 1}},        {{1, 0}, {1, 2}},        {{62, 0}, {0, 32}},
+        {{63, 0}, {32, 1}},      {{64, 0}, {1, 33}},      {{65, 0}, {33, 34}},
+        {{126, 0}, {32, 64}},    {{127, 0}, {64, 33}},    {{1471, 0}, {736, 705}},
+        {{1472, 0}, {768, 705}}, {{1503, 0}, {768, 736}},
     };
     for (const auto& e : expected) {
         const int32_t index = e[0].first;
@@ -169,7 +171,8 @@ namespace {
 // The pipeline written out step by step for one vertex: pulse, stretch,
 // first rotation, eye, second rotation, perspective, truncation.
 ScreenPoint project_one(const SphereVertex& model, const SphereMotion& m) {
-    const double s = (std::sin(double{m.wobble_phase} + double{model.y}) * m.wobble_amplitude + 1.0) * 0.625;
+    const double s =
+        (std::sin(double{m.wobble_phase} + double{model.y}) * m.wobble_amplitude + 1.0) * 0.625;
     SphereVertex p{static_cast<float>(s * model.x), static_cast<float>(2.0 * s * model.y),
                    static_cast<float>(s * model.z)};
     rotate_xyz(p, m.object_rotation.x, m.object_rotation.y, m.object_rotation.z);

@@ -44,7 +44,8 @@ std::vector<int16_t> read_samples(const std::string& path) {
     if (!f) return samples;
     int16_t block[4096];
     size_t got;
-    while ((got = std::fread(block, sizeof(int16_t), 4096, f)) > 0) samples.insert(samples.end(), block, block + got);
+    while ((got = std::fread(block, sizeof(int16_t), 4096, f)) > 0)
+        samples.insert(samples.end(), block, block + got);
     std::fclose(f);
     return samples;
 }
@@ -74,8 +75,8 @@ protected:
     void start(const char* io_delay_ms) {
         if (io_delay_ms) setenv("SDL_DISKAUDIODELAY", io_delay_ms, 1);
         ASSERT_NE(module_player->init(-1, 44100, 16), 0);
-        ASSERT_NE(module_player->music_load(1, module.data(), 0, static_cast<uint32_t>(module.size()),
-                                            0x2206),
+        ASSERT_NE(module_player->music_load(1, module.data(), 0,
+                                            static_cast<uint32_t>(module.size()), 0x2206),
                   0);
         ASSERT_NE(module_player->music_play(), 0);
     }
@@ -137,9 +138,11 @@ protected:
                 break;
             }
         }
-        EXPECT_EQ(first_difference, offline.size()) << "first differing sample of " << offline.size();
-        const bool silent_after = std::all_of(written.begin() + static_cast<std::ptrdiff_t>(offline.size()),
-                                              written.end(), [](int16_t s) { return s == 0; });
+        EXPECT_EQ(first_difference, offline.size())
+            << "first differing sample of " << offline.size();
+        const bool silent_after =
+            std::all_of(written.begin() + static_cast<std::ptrdiff_t>(offline.size()),
+                        written.end(), [](int16_t s) { return s == 0; });
         EXPECT_TRUE(silent_after);
     }
 
@@ -167,7 +170,8 @@ TEST_F(DiskPlayback, PlaysOnceAsRenderedOfflineAndHoldsTheLastRow) {
         // Every order was played in turn (a busy machine may hide single rows
         // from the poll, never a whole order).
         for (uint32_t order = 0; order < 3; ++order) {
-            EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](Position p) { return p.order == order; }))
+            EXPECT_TRUE(
+                std::any_of(seen.begin(), seen.end(), [&](Position p) { return p.order == order; }))
                 << "order " << order;
         }
         expect_offline_render(0);
@@ -203,7 +207,8 @@ TEST_F(DiskPlayback, RowsFollowTheSoundAtItsOwnPaceTheLeadAheadOfIt) {
             if (!(p == last)) changes.emplace_back(now, p);
             last = p;
             const long size = file_size(audio_file);
-            if (growth.empty() || size != growth.back().second) growth.emplace_back(Clock::now(), size);
+            if (growth.empty() || size != growth.back().second)
+                growth.emplace_back(Clock::now(), size);
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
@@ -220,7 +225,8 @@ TEST_F(DiskPlayback, RowsFollowTheSoundAtItsOwnPaceTheLeadAheadOfIt) {
         for (size_t i = 1; i < changes.size(); ++i) {
             EXPECT_EQ(changes[i].second.absolute_row(), changes[i - 1].second.absolute_row() + 1);
             intervals_ms.push_back(
-                std::chrono::duration<double, std::milli>(changes[i].first - changes[i - 1].first).count());
+                std::chrono::duration<double, std::milli>(changes[i].first - changes[i - 1].first)
+                    .count());
         }
         std::sort(intervals_ms.begin(), intervals_ms.end());
         const double median_ms = intervals_ms[intervals_ms.size() / 2];
@@ -234,7 +240,8 @@ TEST_F(DiskPlayback, RowsFollowTheSoundAtItsOwnPaceTheLeadAheadOfIt) {
         long silent_frames = 0;
         const long buffer = module_player_device_buffer_frames;
         while (static_cast<size_t>(silent_frames + buffer) * 2 <= written.size() &&
-               std::all_of(written.begin() + silent_frames * 2, written.begin() + (silent_frames + buffer) * 2,
+               std::all_of(written.begin() + silent_frames * 2,
+                           written.begin() + (silent_frames + buffer) * 2,
                            [](int16_t v) { return v == 0; })) {
             silent_frames += buffer;
         }
@@ -243,14 +250,16 @@ TEST_F(DiskPlayback, RowsFollowTheSoundAtItsOwnPaceTheLeadAheadOfIt) {
         // plays out from its write at 44.1 kHz.
         std::vector<double> ahead_ms;
         for (const auto& [at, p] : changes) {
-            const auto g = std::upper_bound(growth.begin(), growth.end(), at,
-                                            [](Clock::time_point t, const auto& e) { return t < e.first; });
+            const auto g =
+                std::upper_bound(growth.begin(), growth.end(), at,
+                                 [](Clock::time_point t, const auto& e) { return t < e.first; });
             if (g == growth.begin()) continue;
             const auto& [written_at, bytes] = *(g - 1);
             const double since = std::chrono::duration<double>(at - written_at).count() * 44100;
             const double heard = static_cast<double>(bytes / 4 - silent_frames - buffer) +
                                  std::min(static_cast<double>(buffer), since);
-            ahead_ms.push_back((static_cast<double>(p.absolute_row() * tiny_xm_frames_per_row) - heard) / 44.1);
+            ahead_ms.push_back(
+                (static_cast<double>(p.absolute_row() * tiny_xm_frames_per_row) - heard) / 44.1);
         }
         ASSERT_GE(ahead_ms.size(), 10u);
         std::sort(ahead_ms.begin(), ahead_ms.end());

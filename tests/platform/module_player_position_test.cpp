@@ -45,14 +45,14 @@ TEST(AudioPosition, HeardFrameFollowsTheClockWithinTheLastBufferAndTheLead) {
     };
     // Buffer of 1,024 frames [2048, 3072) handed over at t = 100 ms.
     const Case cases[] = {
-        {0, 100 * ms, 0, 2048},            // just handed over: its first frame
-        {0, 110 * ms, 0, 2048 + 441},      // 10 ms later: 441 frames on
-        {0, 90 * ms, 0, 2048},             // a clock read before the hand-over
-        {0, 100 * ms + 23217000, 0, 3071},  // 1,023.9 frames' time
-        {0, 200 * ms, 0, 3072},            // a stalled device holds at the buffer's end
-        {0, 100000 * ms, 0, 3072},         // however long the stall
+        {0, 100 * ms, 0, 2048},                  // just handed over: its first frame
+        {0, 110 * ms, 0, 2048 + 441},            // 10 ms later: 441 frames on
+        {0, 90 * ms, 0, 2048},                   // a clock read before the hand-over
+        {0, 100 * ms + 23217000, 0, 3071},       // 1,023.9 frames' time
+        {0, 200 * ms, 0, 3072},                  // a stalled device holds at the buffer's end
+        {0, 100000 * ms, 0, 3072},               // however long the stall
         {1024, 110 * ms, 0, 2048 + 441 - 1024},  // a device that holds one more buffer
-        {4096, 100 * ms, 0, -2048},        // nothing of the song heard yet
+        {4096, 100 * ms, 0, -2048},              // nothing of the song heard yet
         // Looking ahead: the frame heard lead_ns later, past the buffer's end
         // into what is mixed after it.
         {0, 100 * ms, 80 * ms, 2048 + 3528},
@@ -82,10 +82,8 @@ TEST(AudioPosition, WordIsTheOneLoggedForTheChunkHoldingTheFrame) {
     audio_position_reset(&log_, word(0, 0), rate, 0);
     log_rows(&log_, 18 * 6);
     const Case first_rows[] = {
-        {-1, word(0, 0)},
-        {0, word(0, 0)},
-        {5291, word(0, 0)},          // last frame of row 0
-        {5292, word(0, 1)},          // first frame of row 1
+        {-1, word(0, 0)},           {0, word(0, 0)}, {5291, word(0, 0)},  // last frame of row 0
+        {5292, word(0, 1)},                                               // first frame of row 1
         {4 * 5292 - 1, word(0, 3)},  // not a frame before the beat row
         {4 * 5292, word(0, 4)},      // the beat row from its first frame on
     };
@@ -156,11 +154,11 @@ TEST(AudioPosition, TheServersQueueGivesTheLatencyThatPutsTheClockWhereTheServer
     };
     // Buffer [2048, 3072) handed over at 100 ms: 3,072 frames handed in all.
     const Case cases[] = {
-        {100 * ms, 1024, 0},          // only the buffer just handed: nothing beyond it
-        {100 * ms, 3072, 2048},       // two buffers more
+        {100 * ms, 1024, 0},                  // only the buffer just handed: nothing beyond it
+        {100 * ms, 3072, 2048},               // two buffers more
         {110 * ms, 2000, 2000 - 1024 + 441},  // 10 ms later: 441 frames played since
-        {90 * ms, 3072, 2048 - 441},  // an answer from before the hand-over
-        {300 * ms, 0, -1024 + 8820},  // a server that ran dry 200 ms ago
+        {90 * ms, 3072, 2048 - 441},          // an answer from before the hand-over
+        {300 * ms, 0, -1024 + 8820},          // a server that ran dry 200 ms ago
     };
     for (const Case& c : cases) {
         audio_position_reset(&log_, 0, rate, 0);

@@ -105,7 +105,8 @@ TEST_F(ModulePlayer, LoadRefusesWhatIsNoModule) {
         {"a file name instead of memory", 0, module.data(), size},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(module_player->music_load(c.from_memory, c.data, 0, c.length, 0x2206), 0) << c.what;
+        EXPECT_EQ(module_player->music_load(c.from_memory, c.data, 0, c.length, 0x2206), 0)
+            << c.what;
         // Nothing loaded: nothing to play, no position.
         EXPECT_EQ(module_player->music_play(), 0) << c.what;
         EXPECT_EQ(module_player->music_get_position(), 0xFFFFFFFFu) << c.what;
@@ -123,8 +124,11 @@ TEST_F(ModulePlayer, LoadReadsFromTheOffsetOn) {
     std::vector<uint8_t> padded(16 + module.size(), 0xEE);
     std::copy(module.begin(), module.end(), padded.begin() + 16);
     ASSERT_NE(module_player->init(-1, 44100, 16), 0);
-    EXPECT_EQ(module_player->music_load(1, padded.data(), 0, static_cast<uint32_t>(padded.size()), 0), 0);
-    EXPECT_NE(module_player->music_load(1, padded.data(), 16, static_cast<uint32_t>(module.size()), 0), 0);
+    EXPECT_EQ(
+        module_player->music_load(1, padded.data(), 0, static_cast<uint32_t>(padded.size()), 0), 0);
+    EXPECT_NE(
+        module_player->music_load(1, padded.data(), 16, static_cast<uint32_t>(module.size()), 0),
+        0);
 }
 
 TEST_F(ModulePlayer, FreeWithoutInitHasNothingToRelease) { EXPECT_EQ(module_player->free(), 0); }

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -54,8 +54,8 @@ TEST(TimerService, PeriodicTicksStayOnTheirGridWithoutDrift) {
     // unlike the phase itself it does not grow with the machine's load.
     TickLog log;
     const auto start = Clock::now();
-    const uint32_t id = real_timer_service.set_event(20, 1, log_tick,
-                                                     reinterpret_cast<uintptr_t>(&log), TIME_PERIODIC);
+    const uint32_t id = real_timer_service.set_event(
+        20, 1, log_tick, reinterpret_cast<uintptr_t>(&log), TIME_PERIODIC);
     ASSERT_NE(id, 0u);
     std::this_thread::sleep_for(std::chrono::milliseconds(1010));
     EXPECT_EQ(real_timer_service.kill_event(id), TIMERR_NOERROR);

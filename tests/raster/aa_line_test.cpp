@@ -47,8 +47,8 @@ const std::vector<Plot> shallow_whole = {
 };
 
 const std::vector<Plot> shallow_fractional = {
-    {10, 10, 37},  {10, 11, 26},  {15, 12, 150}, {15, 13, 41},  {11, 10, 58},  {11, 11, 197},
-    {12, 11, 222}, {12, 12, 33},  {13, 11, 129}, {13, 12, 126}, {14, 11, 37},  {14, 12, 218},
+    {10, 10, 37},  {10, 11, 26}, {15, 12, 150}, {15, 13, 41},  {11, 10, 58}, {11, 11, 197},
+    {12, 11, 222}, {12, 12, 33}, {13, 11, 129}, {13, 12, 126}, {14, 11, 37}, {14, 12, 218},
 };
 
 TEST(AaLineWalk, DocumentedPlotListsInOrder) {
@@ -64,8 +64,18 @@ TEST(AaLineWalk, DocumentedPlotListsInOrder) {
         {"steep reversed", 15, 20, 10, 10, mirrored(shallow_whole)},
         {"fractional shallow", 10.25, 10.5, 14.75, 12.125, shallow_fractional},
         {"fractional steep", 10.5, 10.25, 12.125, 14.75, mirrored(shallow_fractional)},
-        {"45 degrees is steep", 5, 5, 8, 8,
-         {{5, 5, 127}, {6, 5, 0}, {8, 8, 127}, {9, 8, 0}, {6, 6, 255}, {7, 6, 0}, {7, 7, 255},
+        {"45 degrees is steep",
+         5,
+         5,
+         8,
+         8,
+         {{5, 5, 127},
+          {6, 5, 0},
+          {8, 8, 127},
+          {9, 8, 0},
+          {6, 6, 255},
+          {7, 6, 0},
+          {7, 7, 255},
           {8, 7, 0}}},
         {"horizontal", 10, 10, 30, 10, {}},
         {"vertical", 10, 10, 10, 30, {}},
@@ -96,10 +106,12 @@ TEST(AaLine, DrawsTheDocumentedWeightsIntoABlackFrame) {
 // Where a line covers a pixel twice the plots compound in drawing order; the
 // frame must equal the recorded plots replayed one after another.
 TEST(AaLine, DrawEqualsItsPlotsReplayedInOrder) {
-    struct Case { double x0, y0, x1, y1; };
+    struct Case {
+        double x0, y0, x1, y1;
+    };
     const Case cases[] = {
-        {10.4, 10.2, 10.9, 11.7},      // both ends in one column: pixels repeat
-        {100.3, 50.6, 101.2, 50.9},    // shallow and short: ends overlap
+        {10.4, 10.2, 10.9, 11.7},        // both ends in one column: pixels repeat
+        {100.3, 50.6, 101.2, 50.9},      // shallow and short: ends overlap
         {-20.5, 100.25, 700.75, 300.5},  // leaves the frame on both sides
         {320.1, -40.2, 300.9, 520.7},    // steep, clipped top and bottom
         {639.5, 479.5, 600.25, 470.125},
@@ -117,10 +129,18 @@ TEST(AaLine, DrawEqualsItsPlotsReplayedInOrder) {
 }
 
 TEST(PlotCoverage, ClipsToTheFrame) {
-    struct Case { int32_t x, y; bool touched; };
+    struct Case {
+        int32_t x, y;
+        bool touched;
+    };
     const Case cases[] = {
-        {640, 0, false}, {0, 480, false}, {-1, 0, false}, {0, -1, false},
-        {-2147483647 - 1, 5, false}, {639, 479, true}, {0, 0, true},
+        {640, 0, false},
+        {0, 480, false},
+        {-1, 0, false},
+        {0, -1, false},
+        {-2147483647 - 1, 5, false},
+        {639, 479, true},
+        {0, 0, true},
     };
     for (const Case& c : cases) {
         std::vector<Pixel> frame(frame_pixels, 0);
@@ -157,7 +177,9 @@ namespace {
 
 constexpr Fixed px(int32_t v) { return static_cast<Fixed>(static_cast<uint32_t>(v) << 16); }
 
-bool in_frame(const Plot& p) { return p.x >= 0 && p.x < frame_width && p.y >= 0 && p.y < frame_height; }
+bool in_frame(const Plot& p) {
+    return p.x >= 0 && p.x < frame_width && p.y >= 0 && p.y < frame_height;
+}
 
 }  // namespace
 
@@ -209,10 +231,12 @@ TEST(AaLine, EndpointsTooFarApartForTheDeltasDrawOnlyTheirOwnPixels) {
             // Every column (row) the true line passes inside the frame is drawn.
             for (size_t m = 0; m < major_seen.size(); ++m) {
                 const double centre = m + 0.5;
-                const double minor = shallow ? ay + dy * ((centre - ax) / dx) : ax + dx * ((centre - ay) / dy);
+                const double minor =
+                    shallow ? ay + dy * ((centre - ax) / dx) : ax + dx * ((centre - ay) / dy);
                 const double limit = shallow ? frame_height : frame_width;
                 if (minor < 1.0 || minor > limit - 1.0) continue;
-                EXPECT_TRUE(major_seen[m]) << c.name << (reversed ? " reversed" : "") << " misses " << m;
+                EXPECT_TRUE(major_seen[m])
+                    << c.name << (reversed ? " reversed" : "") << " misses " << m;
             }
         }
     }

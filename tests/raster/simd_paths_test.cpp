@@ -47,8 +47,9 @@ TEST(SimdPaths, RefusalsSayWhyAndChangeNothing) {
     for (const SimdPath path : all_simd_paths) {
         if (simd_path_available(path)) continue;
         const std::string missing = simd_pin_path(simd_path_name(path));
-        EXPECT_EQ(missing, std::string("path \"") + simd_path_name(path) +
-                               "\" is not available: this build or this processor does not have it");
+        EXPECT_EQ(missing,
+                  std::string("path \"") + simd_path_name(path) +
+                      "\" is not available: this build or this processor does not have it");
         EXPECT_EQ(simd_path_ceiling(), before);
     }
     EXPECT_TRUE(simd_path_available(SimdPath::scalar));
@@ -58,8 +59,9 @@ TEST(SimdPaths, RefusalsSayWhyAndChangeNothing) {
 // Under each pin the spans and every public converter take the widest path
 // they have that is not wider than the pin, and unpinning restores the widest.
 TEST(SimdPaths, PinnedDispatchTakesTheWidestAllowedPath) {
-    const PixelConverter publics[] = {convert_xrgb32, convert_xbgr32, convert_rgb24, convert_bgr24,
-                                      convert_rgb565, convert_bgr565, convert_rgb555, convert_bgr555};
+    const PixelConverter publics[] = {convert_xrgb32, convert_xbgr32, convert_rgb24,
+                                      convert_bgr24,  convert_rgb565, convert_bgr565,
+                                      convert_rgb555, convert_bgr555};
     for (const SimdPath pin : all_simd_paths) {
         if (!simd_path_available(pin)) continue;
         ASSERT_EQ(simd_pin_path(simd_path_name(pin)), "");
@@ -75,7 +77,8 @@ TEST(SimdPaths, PinnedDispatchTakesTheWidestAllowedPath) {
         for (const PixelConverter convert : publics) {
             const ConverterVariant* active = converter_active_variant(convert);
             ASSERT_NE(active, nullptr);
-            const std::string converter = std::string(active->name).substr(0, std::string(active->name).find('/'));
+            const std::string converter =
+                std::string(active->name).substr(0, std::string(active->name).find('/'));
             const ConverterVariant* widest = nullptr;
             for (int32_t v = 0; v < converter_variant_count(); ++v) {
                 const ConverterVariant& variant = converter_variant_at(v);
@@ -104,16 +107,19 @@ TEST(SimdPathsDeathTest, EnvironmentPinIsObeyedOrRefusedClearly) {
     Pixel d = 0x01020304, s = 0x05060708;
     setenv("QUORVEL_SIMD_PATH", "mmx", 1);
     EXPECT_EXIT(span_add(&d, &s, 1), testing::ExitedWithCode(2),
-                "QUORVEL_SIMD_PATH: unknown path \"mmx\" \\(known: scalar, sse2, ssse3, avx2, avx512bw, neon\\)");
+                "QUORVEL_SIMD_PATH: unknown path \"mmx\" \\(known: scalar, sse2, ssse3, avx2, "
+                "avx512bw, neon\\)");
     for (const SimdPath path : all_simd_paths) {
         setenv("QUORVEL_SIMD_PATH", simd_path_name(path), 1);
         if (simd_path_available(path)) {
             // Exit code 3 only if the first dispatch took the pinned ceiling.
-            EXPECT_EXIT(std::exit(simd_path_ceiling() == path ? 3 : 4), testing::ExitedWithCode(3), "")
+            EXPECT_EXIT(std::exit(simd_path_ceiling() == path ? 3 : 4), testing::ExitedWithCode(3),
+                        "")
                 << simd_path_name(path);
         } else {
             EXPECT_EXIT(span_add(&d, &s, 1), testing::ExitedWithCode(2),
-                        std::string("QUORVEL_SIMD_PATH: path \"") + simd_path_name(path) + "\" is not available")
+                        std::string("QUORVEL_SIMD_PATH: path \"") + simd_path_name(path) +
+                            "\" is not available")
                 << simd_path_name(path);
         }
     }

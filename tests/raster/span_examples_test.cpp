@@ -18,13 +18,13 @@ struct Example {
 };
 
 const Example examples[] = {
-    {Op::blend, 0x12345678, 0xFFFFFFFF, 0, 0x12345678},       // weight 0 changes nothing
-    {Op::blend, 0x12345678, 0xFFFFFFFF, 256, 0x12345678},     // only the low byte counts
+    {Op::blend, 0x12345678, 0xFFFFFFFF, 0, 0x12345678},    // weight 0 changes nothing
+    {Op::blend, 0x12345678, 0xFFFFFFFF, 256, 0x12345678},  // only the low byte counts
     {Op::blend, 0x00000000, 0x00FFFFFF, 255, 0x00FEFEFE},
     {Op::blend, 0x00000000, 0x00FFFFFF, 0x1FF, 0x00FEFEFE},
     {Op::blend, 0x00000000, 0x00FFFFFF, 128, 0x00808080},
     {Op::blend, 0x00000000, 0x00FFFFFF, 1, 0x00010101},
-    {Op::blend, 0x00000000, 0xFF000000, 255, 0xFE000000},     // top byte: no rounding
+    {Op::blend, 0x00000000, 0xFF000000, 255, 0xFE000000},  // top byte: no rounding
     {Op::blend_inked, 0x00123456, 0x00FFFFFF, 255, 0x00123456},
     {Op::blend_inked, 0x00000000, 0xFFFFFFFF, 255, 0xFEFEFEFE},
     {Op::add_weighted, 0x00646464, 0x00FFFFFF, 128, 0x00E4E4E4},
@@ -37,7 +37,7 @@ const Example examples[] = {
     {Op::subtract_weighted, 0x00FFFFFF, 0x00FFFFFF, 255, 0x00000000},
     {Op::subtract_weighted, 0x00808080, 0x00FFFFFF, 255, 0x00000000},
     {Op::darken, 0x12345678, 0, 255, 0x00000000},
-    {Op::darken, 0xFF345678, 0, 0x10, 0xEF244668},            // the top byte drops too
+    {Op::darken, 0xFF345678, 0, 0x10, 0xEF244668},  // the top byte drops too
     {Op::darken, 0x12345678, 0, 0, 0x12345678},
     {Op::add, 0x80808080, 0x80808080, 0, 0xFFFFFFFF},
     {Op::add, 0x01020304, 0x10203040, 0, 0x11223344},
@@ -59,9 +59,13 @@ TEST(SpanExamples, PublicOperationsAndEveryPathGiveTheDocumentedPixel) {
 }
 
 TEST(SpanExamples, ScalePixel) {
-    struct Case { Pixel pixel; int32_t factor; Pixel expected; };
+    struct Case {
+        Pixel pixel;
+        int32_t factor;
+        Pixel expected;
+    };
     const Case cases[] = {
-        {0x00FFFFFF, 86, 0x00555555}, {0x00FFFFFF, 76, 0x004B4B4B},
+        {0x00FFFFFF, 86, 0x00555555},  {0x00FFFFFF, 76, 0x004B4B4B},
         {0xFF123456, 256, 0xFF123456}, {0x89ABCDEF, 0, 0x00000000},
         {0xFF000000, 128, 0x7F000000}, {0x00FFFFFF, 0x10000 + 86, 0x00555555},
     };

@@ -82,8 +82,8 @@ TEST(SpanExhaustive, EveryByteTripleThroughEveryPath) {
                 if (result != expected) {
                     for (uint32_t i = 0; i < 65536; ++i) {
                         ASSERT_EQ(result[i], expected[i])
-                            << path.name << " " << op_name(op) << " w " << w << std::hex
-                            << " d " << destination[i] << " s " << source[i];
+                            << path.name << " " << op_name(op) << " w " << w << std::hex << " d "
+                            << destination[i] << " s " << source[i];
                     }
                 }
             }
@@ -117,7 +117,8 @@ TEST(SpanExhaustive, ShortSpansWithGuardsThroughEveryPath) {
                     expected[i] = expected_pixel(op, destination[i], source[i], weight);
                 }
                 const std::vector<Pixel> source_before = source;
-                run_path(path, op, destination.data() + offset, source.data() + offset, count, weight);
+                run_path(path, op, destination.data() + offset, source.data() + offset, count,
+                         weight);
                 ASSERT_EQ(destination, expected) << path.name << " " << op_name(op) << " " << count;
                 ASSERT_EQ(source, source_before) << path.name << " " << op_name(op) << " " << count;
             }
@@ -140,8 +141,10 @@ TEST(SpanExhaustive, SpanEndsAgainstUnreadablePagesThroughEveryPath) {
         for (const Op op : all_ops) {
             for (int32_t count = 1; count <= 67; ++count) {
                 for (const bool at_end : {true, false}) {
-                    Pixel* d = reinterpret_cast<Pixel*>(at_end ? destination_pages.end : destination_pages.begin);
-                    Pixel* s = reinterpret_cast<Pixel*>(at_end ? source_pages.end : source_pages.begin);
+                    Pixel* d = reinterpret_cast<Pixel*>(at_end ? destination_pages.end
+                                                               : destination_pages.begin);
+                    Pixel* s =
+                        reinterpret_cast<Pixel*>(at_end ? source_pages.end : source_pages.begin);
                     if (at_end) {
                         d -= count;
                         s -= count;
@@ -156,9 +159,9 @@ TEST(SpanExhaustive, SpanEndsAgainstUnreadablePagesThroughEveryPath) {
                     }
                     run_path(path, op, d, s, count, weight);
                     for (int32_t i = 0; i < count; ++i) {
-                        ASSERT_EQ(d[i], expected[i]) << path.name << " " << op_name(op) << " count "
-                                                     << count << (at_end ? " at the end" : " at the start")
-                                                     << " pixel " << i;
+                        ASSERT_EQ(d[i], expected[i])
+                            << path.name << " " << op_name(op) << " count " << count
+                            << (at_end ? " at the end" : " at the start") << " pixel " << i;
                     }
                 }
             }

@@ -8,8 +8,8 @@
 
 enum class Op { blend, blend_inked, add_weighted, subtract_weighted, darken, add };
 
-inline constexpr Op all_ops[] = {Op::blend,  Op::blend_inked, Op::add_weighted,
-                                 Op::subtract_weighted, Op::darken, Op::add};
+inline constexpr Op all_ops[] = {
+    Op::blend, Op::blend_inked, Op::add_weighted, Op::subtract_weighted, Op::darken, Op::add};
 
 inline const char* op_name(Op op) {
     switch (op) {

@@ -16,25 +16,29 @@ constexpr int32_t strip_bytes = font_atlas_width * font_atlas_height;  // 40,960
 
 // Per-channel closed formulas of the two span operations the text uses:
 // r = 128 for colour bytes, 0 for the top byte.
-uint8_t blend_byte(uint32_t d, uint32_t s, uint32_t w, uint32_t r) { return static_cast<uint8_t>((d * (256 - w) + s * w + r) >> 8); }
+uint8_t blend_byte(uint32_t d, uint32_t s, uint32_t w, uint32_t r) {
+    return static_cast<uint8_t>((d * (256 - w) + s * w + r) >> 8);
+}
 uint8_t subtract_byte(uint32_t d, uint32_t s, uint32_t w, uint32_t r) {
     const int32_t t = static_cast<int32_t>(256 * d) - static_cast<int32_t>(s * w + r);
     return static_cast<uint8_t>(std::max(0, t) >> 8);
 }
-Pixel per_byte(Pixel d, Pixel s, int32_t weight, uint8_t (*op)(uint32_t, uint32_t, uint32_t, uint32_t)) {
+Pixel per_byte(Pixel d, Pixel s, int32_t weight,
+               uint8_t (*op)(uint32_t, uint32_t, uint32_t, uint32_t)) {
     const uint32_t w = static_cast<uint32_t>(weight) & 0xFF;
     Pixel out = 0;
     for (int b = 0; b < 4; ++b) {
         const uint32_t r = b == 3 ? 0 : 128;
-        out |= static_cast<Pixel>(op((d >> (8 * b)) & 0xFF, (s >> (8 * b)) & 0xFF, w, r)) << (8 * b);
+        out |= static_cast<Pixel>(op((d >> (8 * b)) & 0xFF, (s >> (8 * b)) & 0xFF, w, r))
+               << (8 * b);
     }
     return out;
 }
 Pixel blended(Pixel d, Pixel s, int32_t w) { return per_byte(d, s, w, blend_byte); }
 Pixel subtracted(Pixel d, Pixel s, int32_t w) { return per_byte(d, s, w, subtract_byte); }
 
-constexpr Pixel ink = 0xFFFFFFFF;     // widened 255
-constexpr Pixel paper = 0x00806040;   // frame background: distinct channels, top byte 0
+constexpr Pixel ink = 0xFFFFFFFF;    // widened 255
+constexpr Pixel paper = 0x00806040;  // frame background: distinct channels, top byte 0
 
 // Fixture strip: every glyph of the table that the tests draw gets ink in the
 // columns 0..width-3 of rows 1..14; the rest of the strip stays 0, except a
@@ -76,9 +80,14 @@ TEST_F(FontFixture, WidensEachByteBySignExtension) {
         int32_t column;
         Pixel expected;
     };
-    const Case cases[] = {{1600, 0x00000000}, {1601, 0x006D6D6D}, {1602, 0x007F7F7F}, {1603, 0xFFFFFF80}, {1604, 0xFFFFFFFF}};
+    const Case cases[] = {{1600, 0x00000000},
+                          {1601, 0x006D6D6D},
+                          {1602, 0x007F7F7F},
+                          {1603, 0xFFFFFF80},
+                          {1604, 0xFFFFFFFF}};
     EXPECT_EQ(load_font_atlas(), font_atlas);
-    for (const Case& c : cases) EXPECT_EQ(font_atlas[c.column], c.expected) << "column " << c.column;
+    for (const Case& c : cases)
+        EXPECT_EQ(font_atlas[c.column], c.expected) << "column " << c.column;
     // Row stride 2,048: the first ink row of "A" is row 1.
     EXPECT_EQ(font_atlas[0], 0u);
     EXPECT_EQ(font_atlas[font_atlas_width], ink);
@@ -91,10 +100,20 @@ TEST(GlyphTable, IndexAndColumnOfCharacters) {
         int32_t column;
     };
     const Case cases[] = {
-        {'A', 0, 0},      {'B', 1, 22},     {'a', 26, 560},    {'1', 52, 1108},   {'2', 53, 1119},
-        {'!', 62, 1317},  {' ', 71, 1415},  {'$', 72, 1429},   {0xE9, 77, 1535},  {'\t', 78, 1557},
-        {'%', 78, 1557},  {'\n', 78, 1557}, {0x141, 0, 0},  // only the low byte is looked up
-        {-(256 - 0xE9), 77, 1535},                          // a signed char of 0xE9
+        {'A', 0, 0},
+        {'B', 1, 22},
+        {'a', 26, 560},
+        {'1', 52, 1108},
+        {'2', 53, 1119},
+        {'!', 62, 1317},
+        {' ', 71, 1415},
+        {'$', 72, 1429},
+        {0xE9, 77, 1535},
+        {'\t', 78, 1557},
+        {'%', 78, 1557},
+        {'\n', 78, 1557},
+        {0x141, 0, 0},              // only the low byte is looked up
+        {-(256 - 0xE9), 77, 1535},  // a signed char of 0xE9
     };
     for (const Case& c : cases) {
         EXPECT_EQ(glyph_index(c.character), c.index) << "character " << c.character;
@@ -121,18 +140,21 @@ void expect_weights(const FontFixture& f, int32_t x, int32_t y, const WeightCase
 TEST_F(FontFixture, TypingInWeightsAtCounterTen) {
     const std::string line(24, 'A');
     draw_text_in(frame.data(), line.c_str(), 20, 30, 10);
-    const WeightCase cases[] = {{0, 255, 63}, {4, 255, 63}, {5, 240, 60}, {19, 16, 4}, {20, 0, 0}, {23, 0, 0}};
+    const WeightCase cases[] = {{0, 255, 63}, {4, 255, 63}, {5, 240, 60},
+                                {19, 16, 4},  {20, 0, 0},   {23, 0, 0}};
     for (const WeightCase& c : cases) expect_weights(*this, 20, 30, c);
 }
 
 TEST_F(FontFixture, FadingOutWeightsAtCounterZeroAndSix) {
     const std::string line(24, 'A');
     draw_text_out(frame.data(), line.c_str(), 20, 30, 0);
-    for (const WeightCase& c : {WeightCase{0, 255, 63}, WeightCase{23, 255, 63}}) expect_weights(*this, 20, 30, c);
+    for (const WeightCase& c : {WeightCase{0, 255, 63}, WeightCase{23, 255, 63}})
+        expect_weights(*this, 20, 30, c);
 
     frame.assign(frame_pixels, paper);
     draw_text_out(frame.data(), line.c_str(), 20, 30, 6);
-    const WeightCase cases[] = {{0, 0, 0}, {2, 0, 0}, {3, 15, 3}, {17, 239, 59}, {18, 255, 63}, {23, 255, 63}};
+    const WeightCase cases[] = {{0, 0, 0},     {2, 0, 0},     {3, 15, 3},
+                                {17, 239, 59}, {18, 255, 63}, {23, 255, 63}};
     for (const WeightCase& c : cases) expect_weights(*this, 20, 30, c);
 }
 
@@ -141,7 +163,8 @@ TEST_F(FontFixture, FadingOutWeightsAtCounterZeroAndSix) {
 // shadow 63) and fully faded out (0 and 0) instead of wrapping back.
 TEST_F(FontFixture, WeightsHoldForCountersNearAndPast2To31) {
     const std::string line(24, 'A');
-    const int32_t counters[] = {715827882, 715827883, 1073741823, 1073741824, 2147483646, 2147483647};
+    const int32_t counters[] = {715827882,  715827883,  1073741823,
+                                1073741824, 2147483646, 2147483647};
     for (const int32_t counter : counters) {
         frame.assign(frame_pixels, paper);
         draw_text_in(frame.data(), line.c_str(), 20, 30, counter);
@@ -157,8 +180,9 @@ TEST_F(FontFixture, LineFeedReturnsThePenAndUsesAPosition) {
     // the line feed not counted, the second "A" would be drawn at 16.
     draw_text_in(frame.data(), "A\nA", 40, 50, 1);
     EXPECT_EQ(at(45, 55), blended(subtracted(paper, ink, 8), ink, 32));
-    EXPECT_EQ(at(45, 50 + 24 + 5), subtracted(paper, ink, 0));  // second line, weight 0: shadow only
-    EXPECT_EQ(at(40 + 22 + 5, 55), paper);                      // nothing was drawn after the first "A"
+    EXPECT_EQ(at(45, 50 + 24 + 5),
+              subtracted(paper, ink, 0));   // second line, weight 0: shadow only
+    EXPECT_EQ(at(40 + 22 + 5, 55), paper);  // nothing was drawn after the first "A"
     // The second line's shadow box, one pixel left of the start: untouched.
     EXPECT_EQ(at(41, 50 + 24 + 5), paper);
 }
@@ -217,8 +241,10 @@ struct MissingFont : ::testing::Test {
 
 TEST_F(MissingFont, MissingOrShortStripEndsStartUp) {
     static std::vector<uint8_t> short_strip(strip_bytes - 1, 0);
-    static const EmbeddedResource other[] = {{"#112", "RAW", short_strip.data(), short_strip.size()}};
-    static const EmbeddedResource short_font[] = {{"#107", "RAW", short_strip.data(), short_strip.size()}};
+    static const EmbeddedResource other[] = {
+        {"#112", "RAW", short_strip.data(), short_strip.size()}};
+    static const EmbeddedResource short_font[] = {
+        {"#107", "RAW", short_strip.data(), short_strip.size()}};
     struct Case {
         const EmbeddedResource* table;
         size_t count;

@@ -61,7 +61,8 @@ TEST(CommandLine, UsageNamesTheOptionsAndNoTestSwitch) {
     print_usage(out);
     std::fclose(out);
     const std::string usage = text;
-    for (const char* option : {"--window", "--help", "--version", "SDL_AUDIODRIVER", "SDL_VIDEODRIVER"}) {
+    for (const char* option :
+         {"--window", "--help", "--version", "SDL_AUDIODRIVER", "SDL_VIDEODRIVER"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usage.find("QUORVEL_"), std::string::npos) << usage;
@@ -71,9 +72,9 @@ TEST(WindowedSize, DoubledOnlyWhereTheDesktopHasRoom) {
     const struct {
         int usable_width, usable_height, width, height;
     } cases[] = {
-        {640, 480, 640, 480},     {1024, 768, 640, 480},   {1280, 1024, 1280, 960},
-        {1279, 1080, 640, 480},   {1920, 1023, 640, 480},  {1920, 1024, 1280, 960},
-        {3840, 2160, 1280, 960},  {320, 200, 640, 480},
+        {640, 480, 640, 480},    {1024, 768, 640, 480},  {1280, 1024, 1280, 960},
+        {1279, 1080, 640, 480},  {1920, 1023, 640, 480}, {1920, 1024, 1280, 960},
+        {3840, 2160, 1280, 960}, {320, 200, 640, 480},
     };
     for (const auto& c : cases) {
         int width = 0, height = 0;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "platform/fakes/fake_module_player.h"
 #include "platform/resources.h"
 
@@ -93,11 +92,9 @@ TEST_F(Music, SplitsThePositionWordIntoOrderLowAndRowHigh) {
         uint32_t order, row;
     };
     const Case cases[] = {
-        {(32u << 16) | 5u, 5, 32},
-        {(63u << 16) | 23u, 23, 63},
-        {0xFFFFFFFFu, 65535, 65535},
-        {0u, 0, 0},
-        {0x8000u, 0x8000, 0},   // the order half is not sign-extended
+        {(32u << 16) | 5u, 5, 32},   {(63u << 16) | 23u, 23, 63},
+        {0xFFFFFFFFu, 65535, 65535}, {0u, 0, 0},
+        {0x8000u, 0x8000, 0},      // the order half is not sign-extended
         {0x80000000u, 0, 0x8000},  // nor the row half
     };
     for (const Case& c : cases) {

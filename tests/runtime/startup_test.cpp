@@ -69,7 +69,7 @@ int32_t player_free() {
     log("player free");
     return fake_player->free();
 }
-const ModulePlayerOps logging_player = {player_version, player_init, player_load,
+const ModulePlayerOps logging_player = {player_version, player_init,     player_load,
                                         player_play,    player_position, player_free};
 
 uint32_t timer_caps(TimerCaps* caps, uint32_t size) {
@@ -137,16 +137,15 @@ protected:
 
     size_t position_of(const std::string& call) const {
         const auto& calls = platform_calls();
-        const auto it = std::find_if(calls.begin(), calls.end(), [&](const std::string& c) {
-            return c.rfind(call, 0) == 0;
-        });
+        const auto it = std::find_if(calls.begin(), calls.end(),
+                                     [&](const std::string& c) { return c.rfind(call, 0) == 0; });
         return it == calls.end() ? calls.size() : static_cast<size_t>(it - calls.begin());
     }
     size_t count_of(const std::string& call) const {
         const auto& calls = platform_calls();
-        return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) {
-            return c.rfind(call, 0) == 0;
-        }));
+        return static_cast<size_t>(
+            std::count_if(calls.begin(), calls.end(),
+                          [&](const std::string& c) { return c.rfind(call, 0) == 0; }));
     }
     void expect_closed_and_exited() const {
         EXPECT_FALSE(display->device_alive);
@@ -168,9 +167,10 @@ protected:
 TEST_F(Startup, RunsTheWholeShowAndShutsDownInOrder) {
     run();
     const std::vector<std::string> order = {
-        "LoadLibrary ddraw.dll", "CreateWindow", "SetDisplayMode", "ScreenSaver off", "player version", "player init", "player load", "timer caps",
-        "timer set 50", "timer set 14",   "player play", "timer kill 1", "timer kill 2",
-        "player free",  "DestroyWindow window"};
+        "LoadLibrary ddraw.dll", "CreateWindow", "SetDisplayMode",      "ScreenSaver off",
+        "player version",        "player init",  "player load",         "timer caps",
+        "timer set 50",          "timer set 14", "player play",         "timer kill 1",
+        "timer kill 2",          "player free",  "DestroyWindow window"};
     for (size_t i = 1; i < order.size(); ++i) {
         SCOPED_TRACE(order[i]);
         EXPECT_LT(position_of(order[i - 1]), position_of(order[i]));
@@ -205,7 +205,8 @@ struct FailureCase {
 };
 
 const FailureCase failure_cases[] = {
-    {"no display", [](FakeDisplay& d, FakeModulePlayer&, ManualTimerService&) { d.refuse_load = true; },
+    {"no display",
+     [](FakeDisplay& d, FakeModulePlayer&, ManualTimerService&) { d.refuse_load = true; },
      "Error: cannot init ddraw!", "LoadLibrary ddraw.dll"},
     {"wrong player version",
      [](FakeDisplay&, FakeModulePlayer& p, ManualTimerService&) { p.version = 0x30002; },
@@ -213,9 +214,11 @@ const FailureCase failure_cases[] = {
     {"no sound device",
      [](FakeDisplay&, FakeModulePlayer& p, ManualTimerService&) { p.init_result = 0; },
      "Error: cannot init fmod!", "player init"},
-    {"module refused", [](FakeDisplay&, FakeModulePlayer& p, ManualTimerService&) { p.load_result = 0; },
+    {"module refused",
+     [](FakeDisplay&, FakeModulePlayer& p, ManualTimerService&) { p.load_result = 0; },
      "Error: cannot init fmod!", "player load"},
-    {"no timer", [](FakeDisplay&, FakeModulePlayer&, ManualTimerService& t) { t.refuse_creation = {14}; },
+    {"no timer",
+     [](FakeDisplay&, FakeModulePlayer&, ManualTimerService& t) { t.refuse_creation = {14}; },
      "Error: cannot initialize timers", "timer set 14"},
 };
 
@@ -238,7 +241,8 @@ TEST_F(Startup, EachFailingStepShowsItsMessageOnceClosesAndExitsWithZero) {
 TEST_F(Startup, MissingPictureIsFatal) {
     // The table holds a module but no picture.
     static const uint8_t module_bytes[64] = {1};
-    static const EmbeddedResource only_music[] = {{"#103", "RAW", module_bytes, sizeof module_bytes}};
+    static const EmbeddedResource only_music[] = {
+        {"#103", "RAW", module_bytes, sizeof module_bytes}};
     install_resource_table(only_music, 1);
     run();
     ASSERT_EQ(process->messages.size(), 1u);

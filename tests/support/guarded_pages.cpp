@@ -12,7 +12,8 @@ GuardedPages map_guarded_pages(size_t bytes) {
     const size_t usable = (bytes + page - 1) / page * page;
     GuardedPages pages;
     pages.mapping_size = usable + 2 * page;
-    void* mapping = mmap(nullptr, pages.mapping_size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* mapping =
+        mmap(nullptr, pages.mapping_size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapping == MAP_FAILED) {
         ADD_FAILURE() << "mmap: " << std::strerror(errno);
         return GuardedPages{};

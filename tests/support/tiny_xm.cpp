@@ -55,9 +55,9 @@ void put_pattern(std::vector<uint8_t>& out) {
 void put_instrument(std::vector<uint8_t>& out) {
     put32(out, 263);  // instrument header size, as FT2 writes it
     put_text(out, "strike", 22);
-    put8(out, 0);   // type
-    put16(out, 1);  // samples
-    put32(out, 40);  // sample header size
+    put8(out, 0);                               // type
+    put16(out, 1);                              // samples
+    put32(out, 40);                             // sample header size
     for (int i = 0; i < 96; ++i) put8(out, 0);  // every note plays sample 0
     for (int i = 0; i < 48; ++i) put8(out, 0);  // volume envelope points
     for (int i = 0; i < 48; ++i) put8(out, 0);  // panning envelope points
@@ -69,14 +69,14 @@ void put_instrument(std::vector<uint8_t>& out) {
     for (int i = 0; i < 22; ++i) put8(out, 0);  // reserved
 
     put32(out, sample_length);
-    put32(out, 0);  // loop start
-    put32(out, 0);  // loop length
-    put8(out, 64);  // volume
-    put8(out, 0);   // finetune
-    put8(out, 0);   // 8-bit, no loop
-    put8(out, 128); // panning, centre
-    put8(out, 0);   // relative note
-    put8(out, 0);   // reserved
+    put32(out, 0);   // loop start
+    put32(out, 0);   // loop length
+    put8(out, 64);   // volume
+    put8(out, 0);    // finetune
+    put8(out, 0);    // 8-bit, no loop
+    put8(out, 128);  // panning, centre
+    put8(out, 0);    // relative note
+    put8(out, 0);    // reserved
     put_text(out, "noise", 22);
 
     uint32_t seed = 12345;

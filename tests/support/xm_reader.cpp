@@ -63,7 +63,8 @@ bool read_pattern(Cursor& c, uint16_t channels, XmPattern& p) {
         const uint8_t first = c.u8();
         // Bit 7 set: the low bits say which fields follow; else a plain cell of five bytes.
         const uint8_t flags = first & 0x80 ? first : 0x1F;
-        uint8_t* fields[5] = {&cell.note, &cell.instrument, &cell.volume, &cell.effect, &cell.param};
+        uint8_t* fields[5] = {&cell.note, &cell.instrument, &cell.volume, &cell.effect,
+                              &cell.param};
         bool have_first = !(first & 0x80);
         for (int f = 0; f < 5; ++f) {
             if (!(flags & (1 << f))) continue;
@@ -116,8 +117,8 @@ bool read_instrument(Cursor& c, XmInstrument& in) {
         in.volume_sustain = c.u8();
         c.pos += 5;  // volume loop, panning sustain and loop
         in.volume_type = c.u8();
-        c.u8();       // panning type
-        c.pos += 4;   // auto-vibrato
+        c.u8();      // panning type
+        c.pos += 4;  // auto-vibrato
         in.fadeout = c.u16();
         if (volume_points > 12) {
             *c.error = "more than 12 envelope points";
@@ -200,8 +201,8 @@ bool read_xm(const uint8_t* data, size_t size, XmModule& out, std::string& error
     out.speed = c.u16();
     out.tempo = c.u16();
     const size_t table = header - 20 < 256 ? header - 20 : 256;
-    if (out.song_length > table || out.channels == 0 || out.channels > 64 || out.pattern_count > 256 ||
-        out.instrument_count > 128) {
+    if (out.song_length > table || out.channels == 0 || out.channels > 64 ||
+        out.pattern_count > 256 || out.instrument_count > 128) {
         error = "header counts out of range";
         return false;
     }

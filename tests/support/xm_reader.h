@@ -19,7 +19,9 @@ struct XmCell {
 struct XmPattern {
     uint16_t rows = 0;
     std::vector<XmCell> cells;  // rows x channels, row after row
-    const XmCell& at(int row, int channel, int channels) const { return cells[static_cast<size_t>(row * channels + channel)]; }
+    const XmCell& at(int row, int channel, int channels) const {
+        return cells[static_cast<size_t>(row * channels + channel)];
+    }
 };
 
 struct XmSample {

@@ -27,7 +27,11 @@ TEST(CaptureOptions, GoodLines) {
         {{"--video", "a.mp4", "--size", "1080p", "--fps", "60"}, 1920, 1080, 60, false},
         {{"--video", "a.mp4", "--size", "2160p", "--fps", "30"}, 3840, 2160, 30, false},
         {{"--png", "d", "--size", "1001x750"}, 1001, 750, 20, false},
-        {{"--lossless", "--video", "a.MKV", "--fps", "50", "--size", "1280x960"}, 1280, 960, 50, true},
+        {{"--lossless", "--video", "a.MKV", "--fps", "50", "--size", "1280x960"},
+         1280,
+         960,
+         50,
+         true},
         {{"--wav", "a.wav", "--frames", "3:"}, 640, 480, 20, false},
     };
     for (const Case& c : cases) {
@@ -60,23 +64,27 @@ TEST(CaptureOptions, HelpWinsAndBadLinesAreRefused) {
         {"--png", "d", "--size", "640x480x2"},
         {"--video", "a.mp4", "--fps", "25"},
         {"--video", "a.mp4", "--fps", "60x"},
-        {"--hashes", "--fps", "60"},              // a rate for no video
-        {"--hashes", "--lossless"},               // lossless what
-        {"--lossless", "--video", "a.mp4"},       // Matroska under another name
+        {"--hashes", "--fps", "60"},                 // a rate for no video
+        {"--hashes", "--lossless"},                  // lossless what
+        {"--lossless", "--video", "a.mp4"},          // Matroska under another name
         {"--video", "a.mp4", "--size", "1001x750"},  // odd width for yuv420p
     };
     for (const auto& words : bad) {
         CaptureOptions fresh;
-        EXPECT_EQ(parse(words, fresh), ParseResult::bad) << (words.empty() ? "(none)" : words.back());
+        EXPECT_EQ(parse(words, fresh), ParseResult::bad)
+            << (words.empty() ? "(none)" : words.back());
     }
 }
 
 TEST(Progress, BarAndPlainLines) {
     EXPECT_EQ(progress_bar_line(1200, 3685, 12.5),
               "[#############...........................] 1200/3685 frames  96.0 fps  0:26 left");
-    EXPECT_EQ(progress_plain_line(1106, 3685, 11.0), "quorvel_capture: 30% 1106/3685 frames, 100.5 fps, 0:26 left");
-    EXPECT_EQ(progress_bar_line(0, 10, 0.0), "[........................................] 0/10 frames  0.0 fps  --:-- left");
-    EXPECT_EQ(progress_plain_line(3685, 3685, 61.0), "quorvel_capture: 100% 3685/3685 frames, 60.4 fps, 0:00 left");
+    EXPECT_EQ(progress_plain_line(1106, 3685, 11.0),
+              "quorvel_capture: 30% 1106/3685 frames, 100.5 fps, 0:26 left");
+    EXPECT_EQ(progress_bar_line(0, 10, 0.0),
+              "[........................................] 0/10 frames  0.0 fps  --:-- left");
+    EXPECT_EQ(progress_plain_line(3685, 3685, 61.0),
+              "quorvel_capture: 100% 3685/3685 frames, 60.4 fps, 0:00 left");
     // One plain line per tenth: the tenths reached as frames go by.
     int32_t lines = 0, reported = 0;
     for (int64_t done = 1; done <= 3685; ++done) {

@@ -37,10 +37,12 @@ TEST(CaptureProgram, PlainProgressLinesWhenNotOnATerminal) {
     ASSERT_EQ(exit_code(r), 0) << r.err;
     std::vector<std::string> lines;
     size_t at = 0;
-    for (size_t end; (end = r.err.find('\n', at)) != std::string::npos; at = end + 1) lines.push_back(r.err.substr(at, end - at));
+    for (size_t end; (end = r.err.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(r.err.substr(at, end - at));
     ASSERT_EQ(lines.size(), 10u) << r.err;
     for (int i = 0; i < 10; ++i) {
-        const std::string start = "quorvel_capture: " + std::to_string(10 * (i + 1)) + "% " + std::to_string(10 * (i + 1)) + "/100 frames, ";
+        const std::string start = "quorvel_capture: " + std::to_string(10 * (i + 1)) + "% " +
+                                  std::to_string(10 * (i + 1)) + "/100 frames, ";
         EXPECT_EQ(lines[i].rfind(start, 0), 0u) << lines[i];
         EXPECT_NE(lines[i].find(" fps, "), std::string::npos) << lines[i];
         EXPECT_NE(lines[i].find(" left"), std::string::npos) << lines[i];
@@ -64,7 +66,8 @@ TEST(CaptureProgram, MissingOrFailingFfmpegLeavesNothing) {
         {"none on PATH", nullptr, "needs ffmpeg"},
         {"refuses to start", "echo 'fake: no' >&2; exit 3\n", "ffmpeg stopped taking frames"},
         {"fails after a partial file",
-         "for last; do :; done; echo partial > \"$last\"; /bin/cat > /dev/null; exit 1\n", "ffmpeg failed to write"},
+         "for last; do :; done; echo partial > \"$last\"; /bin/cat > /dev/null; exit 1\n",
+         "ffmpeg failed to write"},
         {"fails adding the sound",
          "for last; do :; done; echo partial > \"$last\"\n"
          "case \"$*\" in *pipe:0*) /bin/cat > /dev/null; exit 0;; *) exit 1;; esac\n",
@@ -74,8 +77,8 @@ TEST(CaptureProgram, MissingOrFailingFfmpegLeavesNothing) {
         const std::string bin = make_scratch_dir();
         const std::string out = make_scratch_dir();
         if (c.script != nullptr) write_script(bin + "/ffmpeg", c.script);
-        const ProcessResult r =
-            run_process(capture_program(), {"--frames", "0:3", "--video", out + "/show.mp4"}, {"PATH=" + bin});
+        const ProcessResult r = run_process(
+            capture_program(), {"--frames", "0:3", "--video", out + "/show.mp4"}, {"PATH=" + bin});
         EXPECT_EQ(exit_code(r), 1) << c.what << "\n" << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << "\n" << r.err;
         EXPECT_EQ(list_dir(out), std::vector<std::string>{}) << c.what;

@@ -25,9 +25,9 @@ pid_t start_process(const std::string& program, const std::vector<std::string>& 
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
         const std::string name = entry.substr(0, entry.find('='));
-        const bool replaced = std::any_of(extra_env.begin(), extra_env.end(), [&](const std::string& x) {
-            return x.compare(0, name.size() + 1, name + "=") == 0;
-        });
+        const bool replaced = std::any_of(
+            extra_env.begin(), extra_env.end(),
+            [&](const std::string& x) { return x.compare(0, name.size() + 1, name + "=") == 0; });
         if (!replaced) env.push_back(entry);
     }
     env.insert(env.end(), extra_env.begin(), extra_env.end());
@@ -43,16 +43,19 @@ pid_t start_process(const std::string& program, const std::vector<std::string>& 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     pid_t pid = -1;
-    const int result = program.find('/') == std::string::npos
-                           ? posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data())
-                           : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    const int result =
+        program.find('/') == std::string::npos
+            ? posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data())
+            : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return result == 0 ? pid : -1;

@@ -44,8 +44,9 @@ std::map<int32_t, std::string> read_golden() {
 // give the bytes of that converter's one-pixel-at-a-time variant.
 void check_converters(int32_t k) {
     static std::vector<uint8_t> out(frame_pixels * 4), reference(frame_pixels * 4);
-    for (const PixelConverter convert : {convert_xrgb32, convert_xbgr32, convert_rgb24, convert_bgr24,
-                                         convert_rgb565, convert_bgr565, convert_rgb555, convert_bgr555}) {
+    for (const PixelConverter convert :
+         {convert_xrgb32, convert_xbgr32, convert_rgb24, convert_bgr24, convert_rgb565,
+          convert_bgr565, convert_rgb555, convert_bgr555}) {
         const ConverterVariant* active = converter_active_variant(convert);
         ASSERT_NE(active, nullptr);
         const std::string name = active->name;
@@ -76,7 +77,8 @@ void check_whole_show() {
         std::sscanf(line.c_str(), "%*d %d %d %d", &order, &row, &event);
         golden_events.insert(event);
     }
-    EXPECT_EQ(golden_events.size(), static_cast<size_t>(timeline_length - 1)) << "the list misses an event";
+    EXPECT_EQ(golden_events.size(), static_cast<size_t>(timeline_length - 1))
+        << "the list misses an event";
 
     start_capture();
     std::set<int32_t> events;
@@ -97,7 +99,8 @@ void check_whole_show() {
     EXPECT_EQ(frame.index, 3684);  // 3,685 frames: the last row of order 23 starts at frame 3,684
     EXPECT_EQ(frame.event, timeline_length - 2);
     EXPECT_EQ(checked, static_cast<int32_t>(golden.size()));
-    EXPECT_EQ(events.size(), static_cast<size_t>(timeline_length - 1));  // every record but the sentinel
+    EXPECT_EQ(events.size(),
+              static_cast<size_t>(timeline_length - 1));  // every record but the sentinel
 }
 
 // The dispatch's own choice: the widest path this processor has.
@@ -119,8 +122,9 @@ TEST_P(WholeShowPinned, FramesMatchTheGoldenHashes) {
         if (simd_path_available(p)) widest = p;
     }
     if (path == widest) {
-        GTEST_SKIP() << "path " << simd_path_name(path)
-                     << " is the widest here: checked unpinned by WholeShow.FramesMatchTheGoldenHashes";
+        GTEST_SKIP()
+            << "path " << simd_path_name(path)
+            << " is the widest here: checked unpinned by WholeShow.FramesMatchTheGoldenHashes";
     }
     ASSERT_EQ(simd_pin_path(simd_path_name(path)), "");
     check_whole_show();

@@ -18,9 +18,9 @@ TEST(ShowClock, FrameToMusicPosition) {
     struct Case {
         int32_t frame, order, row;
     };
-    const Case cases[] = {{0, 0, 0},    {2, 0, 0},     {3, 0, 1},     {5, 0, 2},      {12, 0, 5},
-                          {153, 0, 63}, {154, 1, 0},   {2458, 16, 0}, {3684, 23, 63}, {3685, 23, 63},
-                          {3686, 23, 63}, {3687, 24, 0}};
+    const Case cases[] = {{0, 0, 0},      {2, 0, 0},      {3, 0, 1},      {5, 0, 2},
+                          {12, 0, 5},     {153, 0, 63},   {154, 1, 0},    {2458, 16, 0},
+                          {3684, 23, 63}, {3685, 23, 63}, {3686, 23, 63}, {3687, 24, 0}};
     for (const Case& c : cases) {
         const ShowPosition p = show_position(c.frame);
         EXPECT_EQ(p.order, c.order) << "frame " << c.frame;
@@ -34,9 +34,12 @@ TEST(FrameHash, PublishedFnv1a64Values) {
         const char* text;
         uint64_t hash;
     };
-    const Case cases[] = {{"", 0xcbf29ce484222325ull}, {"a", 0xaf63dc4c8601ec8cull}, {"foobar", 0x85944171f73967e8ull}};
+    const Case cases[] = {{"", 0xcbf29ce484222325ull},
+                          {"a", 0xaf63dc4c8601ec8cull},
+                          {"foobar", 0x85944171f73967e8ull}};
     for (const Case& c : cases) {
-        EXPECT_EQ(fnv1a64(reinterpret_cast<const uint8_t*>(c.text), std::strlen(c.text)), c.hash) << c.text;
+        EXPECT_EQ(fnv1a64(reinterpret_cast<const uint8_t*>(c.text), std::strlen(c.text)), c.hash)
+            << c.text;
     }
 }
 

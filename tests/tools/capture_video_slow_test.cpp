@@ -48,8 +48,9 @@ struct DecodedFrames {
     size_t frame_bytes;
     explicit DecodedFrames(const std::string& path, int32_t width, int32_t height)
         : frame_bytes(static_cast<size_t>(width) * height * 4) {
-        const std::string command = "ffmpeg -hide_banner -loglevel error -nostdin -i '" + path +
-                                    "' -map 0:v:0 -fps_mode passthrough -f rawvideo -pix_fmt bgr0 pipe:1";
+        const std::string command =
+            "ffmpeg -hide_banner -loglevel error -nostdin -i '" + path +
+            "' -map 0:v:0 -fps_mode passthrough -f rawvideo -pix_fmt bgr0 pipe:1";
         pipe = popen(command.c_str(), "r");
     }
     ~DecodedFrames() {
@@ -58,7 +59,8 @@ struct DecodedFrames {
     bool next(Bytes& rgb) {
         static Bytes bgr0;
         bgr0.resize(frame_bytes);
-        if (pipe == nullptr || std::fread(bgr0.data(), 1, frame_bytes, pipe) != frame_bytes) return false;
+        if (pipe == nullptr || std::fread(bgr0.data(), 1, frame_bytes, pipe) != frame_bytes)
+            return false;
         rgb.resize(frame_bytes / 4 * 3);
         for (size_t i = 0; i < frame_bytes / 4; ++i) {
             rgb[3 * i] = bgr0[4 * i + 2];
@@ -72,8 +74,9 @@ struct DecodedFrames {
 // The video's sound as 16-bit little-endian stereo samples.
 std::string decoded_sound(const std::string& path, const std::string& scratch) {
     const std::string raw = scratch + "/sound.raw";
-    const ProcessResult r = run_process("ffmpeg", {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-i", path,
-                                                   "-map", "0:a:0", "-f", "s16le", "-c:a", "pcm_s16le", raw});
+    const ProcessResult r =
+        run_process("ffmpeg", {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-i", path,
+                               "-map", "0:a:0", "-f", "s16le", "-c:a", "pcm_s16le", raw});
     EXPECT_EQ(exit_code(r), 0) << r.err;
     return read_whole_file(raw);
 }
@@ -89,13 +92,17 @@ TEST(LosslessVideo, FramesAndSoundMatchPngAndWavExactly) {
         const char* what;
         int32_t first, last;
     };
-    const Case cases[] = {{"the first frames", 0, 2}, {"a jolt", 316, 318}, {"a page", 766, 768}, {"the last", 3682, 3684}};
+    const Case cases[] = {{"the first frames", 0, 2},
+                          {"a jolt", 316, 318},
+                          {"a page", 766, 768},
+                          {"the last", 3682, 3684}};
     for (const Case& c : cases) {
         const std::string dir = make_scratch_dir();
         const std::string video = dir + "/show.mkv";
         const std::string range = std::to_string(c.first) + ":" + std::to_string(c.last);
-        const ProcessResult r = run_process(capture_program(), {"--frames", range, "--png", dir + "/png", "--wav",
-                                                                dir + "/show.wav", "--lossless", "--video", video});
+        const ProcessResult r =
+            run_process(capture_program(), {"--frames", range, "--png", dir + "/png", "--wav",
+                                            dir + "/show.wav", "--lossless", "--video", video});
         ASSERT_EQ(exit_code(r), 0) << c.what << "\n" << r.err;
         DecodedFrames decoded(video, 640, 480);
         Bytes frame;
@@ -123,15 +130,17 @@ TEST(LosslessVideo, HigherRatesRepeatShowFramesOnTheFiftyMillisecondClock) {
         const std::string dir = make_scratch_dir();
         const std::string video = dir + "/show.mkv";
         const ProcessResult r =
-            run_process(capture_program(), {"--frames", std::to_string(first) + ":" + std::to_string(last), "--png",
-                                            dir, "--fps", std::to_string(rate), "--lossless", "--video", video});
+            run_process(capture_program(),
+                        {"--frames", std::to_string(first) + ":" + std::to_string(last), "--png",
+                         dir, "--fps", std::to_string(rate), "--lossless", "--video", video});
         ASSERT_EQ(exit_code(r), 0) << r.err;
         std::vector<Bytes> pngs;
         for (int32_t k = first; k <= last; ++k) {
             int32_t w = 0, h = 0;
             pngs.push_back(read_png_rgb(png_path(dir, k), w, h));
             if (k > first) {
-                ASSERT_FALSE(pngs[k - first] == pngs[k - first - 1]) << "frames " << k - 1 << ", " << k;
+                ASSERT_FALSE(pngs[k - first] == pngs[k - first - 1])
+                    << "frames " << k - 1 << ", " << k;
             }
         }
         DecodedFrames decoded(video, 640, 480);
@@ -140,7 +149,8 @@ TEST(LosslessVideo, HigherRatesRepeatShowFramesOnTheFiftyMillisecondClock) {
         for (; decoded.next(frame); ++j) {
             const int64_t i = show_frame_at(j, rate);
             ASSERT_LT(i, static_cast<int64_t>(pngs.size())) << rate << " fps: output frame " << j;
-            EXPECT_TRUE(frame == pngs[i]) << rate << " fps: output frame " << j << " should show " << first + i;
+            EXPECT_TRUE(frame == pngs[i])
+                << rate << " fps: output frame " << j << " should show " << first + i;
         }
         EXPECT_EQ(j, output_frame_count(last - first + 1, rate)) << rate << " fps";
         remove_tree(dir);
@@ -151,7 +161,8 @@ TEST(LosslessVideo, HigherRatesRepeatShowFramesOnTheFiftyMillisecondClock) {
 // r x r block of a 640r x 480r image, which is then area-averaged down to the
 // picture (each output pixel the mean over the part of the big image it
 // covers, rounded half up), centred on black.
-Bytes scaled_by_definition(const Pixel* frame, int32_t width, int32_t height, int32_t pw, int32_t ph) {
+Bytes scaled_by_definition(const Pixel* frame, int32_t width, int32_t height, int32_t pw,
+                           int32_t ph) {
     const int32_t r = std::max((pw + 639) / 640, (ph + 479) / 480);
     const int64_t big_w = 640 * r, big_h = 480 * r;
     Bytes rgb(static_cast<size_t>(width) * height * 3, 0);
@@ -162,16 +173,20 @@ Bytes scaled_by_definition(const Pixel* frame, int32_t width, int32_t height, in
         for (int32_t x = 0; x < pw; ++x) {
             uint64_t sum[3] = {0, 0, 0};
             for (int64_t by = y * big_h / ph; by * ph < (y + 1) * big_h; ++by) {
-                const int64_t oy = std::min((y + 1) * big_h, (by + 1) * ph) - std::max(y * big_h, by * ph);
+                const int64_t oy =
+                    std::min((y + 1) * big_h, (by + 1) * ph) - std::max(y * big_h, by * ph);
                 for (int64_t bx = x * big_w / pw; bx * pw < (x + 1) * big_w; ++bx) {
-                    const int64_t ox = std::min((x + 1) * big_w, (bx + 1) * pw) - std::max(x * big_w, bx * pw);
+                    const int64_t ox =
+                        std::min((x + 1) * big_w, (bx + 1) * pw) - std::max(x * big_w, bx * pw);
                     const Pixel p = frame[(by / r) * 640 + bx / r];
-                    for (int32_t c = 0; c < 3; ++c) sum[c] += static_cast<uint64_t>(ox * oy) * ((p >> (16 - 8 * c)) & 0xff);
+                    for (int32_t c = 0; c < 3; ++c)
+                        sum[c] += static_cast<uint64_t>(ox * oy) * ((p >> (16 - 8 * c)) & 0xff);
                 }
             }
             const uint64_t area = static_cast<uint64_t>(big_w) * static_cast<uint64_t>(big_h);
             uint8_t* out = rgb.data() + (static_cast<size_t>(y0 + y) * width + x0 + x) * 3;
-            for (int32_t c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>((2 * sum[c] + area) / (2 * area));
+            for (int32_t c = 0; c < 3; ++c)
+                out[c] = static_cast<uint8_t>((2 * sum[c] + area) / (2 * area));
         }
     }
     return rgb;
@@ -181,8 +196,9 @@ TEST(Video1080p60, LosslessFramesAreTheShowScaledAsDefined) {
     const int32_t first = 300, last = 340;
     const std::string dir = make_scratch_dir();
     const std::string video = dir + "/show.mkv";
-    const ProcessResult r = run_process(capture_program(), {"--size", "1080p", "--fps", "60", "--frames", "300:340",
-                                                            "--lossless", "--video", video});
+    const ProcessResult r = run_process(
+        capture_program(),
+        {"--size", "1080p", "--fps", "60", "--frames", "300:340", "--lossless", "--video", video});
     ASSERT_EQ(exit_code(r), 0) << r.err;
     start_capture();
     for (int32_t k = 0; k < first; ++k) capture_frame(k);
@@ -193,7 +209,8 @@ TEST(Video1080p60, LosslessFramesAreTheShowScaledAsDefined) {
         const Bytes expected = scaled_by_definition(frame_buffer, 1920, 1080, 1440, 1080);
         for (int32_t copy = 0; copy < 3; ++copy) {
             ASSERT_TRUE(decoded.next(frame)) << "frame " << k << " copy " << copy;
-            ASSERT_TRUE(frame == expected) << "frame " << k << " copy " << copy << " is not the show scaled";
+            ASSERT_TRUE(frame == expected)
+                << "frame " << k << " copy " << copy << " is not the show scaled";
         }
     }
     EXPECT_FALSE(decoded.next(frame));
@@ -211,11 +228,14 @@ TEST(UploadVideo, H264HighAt1080p60WithAacAndTitle) {
     const std::string dir = make_scratch_dir();
     const std::string video = dir + "/x.mp4";
     const ProcessResult r =
-        run_process(capture_program(), {"--size", "1080p", "--fps", "60", "--frames", "300:340", "--video", video});
+        run_process(capture_program(),
+                    {"--size", "1080p", "--fps", "60", "--frames", "300:340", "--video", video});
     ASSERT_EQ(exit_code(r), 0) << r.err;
     EXPECT_EQ(list_dir(dir), std::vector<std::string>{"x.mp4"});
-    const std::string v = probe(video, "stream=codec_name,profile,width,height,pix_fmt,r_frame_rate,nb_frames");
-    EXPECT_NE(v.find("codec_name=h264\nprofile=High\nwidth=1920\nheight=1080\npix_fmt=yuv420p\nr_frame_rate=60/1\n"
+    const std::string v =
+        probe(video, "stream=codec_name,profile,width,height,pix_fmt,r_frame_rate,nb_frames");
+    EXPECT_NE(v.find("codec_name=h264\nprofile=High\nwidth=1920\nheight=1080\npix_fmt=yuv420p\nr_"
+                     "frame_rate=60/1\n"
                      "nb_frames=123\n"),
               std::string::npos)
         << v;
@@ -249,21 +269,25 @@ TEST(Interrupt, CtrlCLeavesNoFileAndNoFfmpeg) {
         const char* what;
         bool whole_group;  // a terminal's Ctrl-C reaches ffmpeg too; kill(pid) only the program
     };
-    for (const Case& c : {Case{"Ctrl-C on the terminal", true}, Case{"SIGINT to the program alone", false}}) {
+    for (const Case& c :
+         {Case{"Ctrl-C on the terminal", true}, Case{"SIGINT to the program alone", false}}) {
         const std::string dir = make_scratch_dir();
-        const pid_t pid = start_process(capture_program(), {"--video", dir + "/show.mp4"}, "/dev/null", "/dev/null");
+        const pid_t pid = start_process(capture_program(), {"--video", dir + "/show.mp4"},
+                                        "/dev/null", "/dev/null");
         ASSERT_GT(pid, 0);
         // Interrupt once ffmpeg has started writing the picture.
         bool writing = false;
         for (int i = 0; i < 600 && !writing; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            for (const std::string& n : list_dir(dir)) writing = writing || n.find("quorvel-tmp") != std::string::npos;
+            for (const std::string& n : list_dir(dir))
+                writing = writing || n.find("quorvel-tmp") != std::string::npos;
         }
         EXPECT_TRUE(writing) << c.what;
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         ASSERT_EQ(kill(c.whole_group ? -pid : pid, SIGINT), 0);
         const int status = wait_for(pid);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << c.what << ": status " << status;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT)
+            << c.what << ": status " << status;
         EXPECT_EQ(list_dir(dir), std::vector<std::string>{}) << c.what;
         EXPECT_EQ(kill(-pid, 0), -1) << c.what << ": a process of the capture is still running";
         remove_tree(dir);

@@ -10,13 +10,17 @@ TEST(FrameRate, RepeatPatterns) {
         int32_t rate;
         int32_t copies[6];
     };
-    const Case cases[] = {
-        {20, {1, 1, 1, 1, 1, 1}}, {30, {2, 1, 2, 1, 2, 1}}, {50, {3, 2, 3, 2, 3, 2}}, {60, {3, 3, 3, 3, 3, 3}}};
+    const Case cases[] = {{20, {1, 1, 1, 1, 1, 1}},
+                          {30, {2, 1, 2, 1, 2, 1}},
+                          {50, {3, 2, 3, 2, 3, 2}},
+                          {60, {3, 3, 3, 3, 3, 3}}};
     for (const Case& c : cases) {
         EXPECT_TRUE(supported_frame_rate(c.rate));
-        for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(copies_of_show_frame(i, c.rate), c.copies[i]) << c.rate << " " << i;
+        for (int32_t i = 0; i < 6; ++i)
+            EXPECT_EQ(copies_of_show_frame(i, c.rate), c.copies[i]) << c.rate << " " << i;
     }
-    for (const int32_t rate : {0, 10, 24, 25, 40, 120}) EXPECT_FALSE(supported_frame_rate(rate)) << rate;
+    for (const int32_t rate : {0, 10, 24, 25, 40, 120})
+        EXPECT_FALSE(supported_frame_rate(rate)) << rate;
 }
 
 TEST(FrameRate, OutputFramesFollowTheFiftyMillisecondClock) {

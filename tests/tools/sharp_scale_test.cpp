@@ -30,9 +30,9 @@ TEST(FitPicture, LargestCentredFourByThree) {
         PictureArea area;
     };
     const Case cases[] = {
-        {{640, 480}, {0, 0, 640, 480}},        {{1920, 1080}, {240, 0, 1440, 1080}},
-        {{3840, 2160}, {480, 0, 2880, 2160}},  {{1280, 960}, {0, 0, 1280, 960}},
-        {{1024, 1024}, {0, 128, 1024, 768}},   {{1000, 600}, {100, 0, 800, 600}},
+        {{640, 480}, {0, 0, 640, 480}},       {{1920, 1080}, {240, 0, 1440, 1080}},
+        {{3840, 2160}, {480, 0, 2880, 2160}}, {{1280, 960}, {0, 0, 1280, 960}},
+        {{1024, 1024}, {0, 128, 1024, 768}},  {{1000, 600}, {100, 0, 800, 600}},
     };
     for (const Case& c : cases) {
         const PictureArea a = fit_picture(c.output);
@@ -49,7 +49,8 @@ TEST(SharpScale, WholeFactorsCopyEveryPixelIntoABlock) {
         ScaledSize output;
         int32_t factor;
     };
-    const Case cases[] = {{{640, 480}, 1}, {{1280, 960}, 2}, {{1920, 1440}, 3}, {{2560, 1920}, 4}, {{2080, 1440}, 3}};
+    const Case cases[] = {
+        {{640, 480}, 1}, {{1280, 960}, 2}, {{1920, 1440}, 3}, {{2560, 1920}, 4}, {{2080, 1440}, 3}};
     for (const Case& c : cases) {
         const SharpScaler scaler = make_sharp_scaler(c.output);
         std::vector<Pixel> out(static_cast<size_t>(c.output.width) * c.output.height, 0xdeadbeef);
@@ -61,7 +62,8 @@ TEST(SharpScale, WholeFactorsCopyEveryPixelIntoABlock) {
             for (int32_t x = 0; x < c.output.width; ++x) {
                 const bool inside = x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height;
                 const Pixel expected =
-                    inside ? frame[(y - a.y) / c.factor * frame_width + (x - a.x) / c.factor] : Pixel{0};
+                    inside ? frame[(y - a.y) / c.factor * frame_width + (x - a.x) / c.factor]
+                           : Pixel{0};
                 if (out[static_cast<size_t>(y) * c.output.width + x] != expected && ++wrong < 5) {
                     ADD_FAILURE() << c.factor << "x at " << x << "," << y;
                 }
@@ -101,17 +103,20 @@ TEST(SharpScale, TwoAndAQuarterHasOneSoftPixelPerSeam) {
                     for (int32_t i = 0; i < 2; ++i) {
                         const int32_t wx = i == 0 ? wx0 : 4 - wx0, wy = j == 0 ? wy0 : 4 - wy0;
                         if (wx == 0 || wy == 0) continue;
-                        sum += static_cast<uint32_t>(wx * wy) * channel(frame[(ty + j) * frame_width + tx + i], c);
+                        sum += static_cast<uint32_t>(wx * wy) *
+                               channel(frame[(ty + j) * frame_width + tx + i], c);
                     }
                 }
                 expected |= ((sum + 8) / 16) << (16 - 8 * c);  // rounded half up
             }
-            if (qx < 0 && qy < 0) ++copies; else ++soft;
+            if (qx < 0 && qy < 0) ++copies;
+            else ++soft;
             if (out[static_cast<size_t>(y) * 1920 + 240 + x] != expected && ++wrong < 5) {
                 ADD_FAILURE() << "at " << x << "," << y;
             }
         }
-        for (int32_t x : {0, 239, 1680, 1919}) ASSERT_EQ(out[static_cast<size_t>(y) * 1920 + x], 0u);
+        for (int32_t x : {0, 239, 1680, 1919})
+            ASSERT_EQ(out[static_cast<size_t>(y) * 1920 + x], 0u);
     }
     EXPECT_EQ(wrong, 0);
     // 6 of every 9 output pixels are copies in each direction.
@@ -129,12 +134,14 @@ Pixel defined_pixel(const std::vector<Pixel>& frame, const PictureArea& a, int32
         const int64_t oy = std::min((y + 1) * bh, (by + 1) * ph) - std::max(y * bh, by * ph);
         for (int64_t bx = x * bw / pw; bx * pw < (x + 1) * bw; ++bx) {
             const int64_t ox = std::min((x + 1) * bw, (bx + 1) * pw) - std::max(x * bw, bx * pw);
-            for (int32_t c = 0; c < 3; ++c) sum[c] += static_cast<uint64_t>(ox * oy) * channel(frame[by / r * 640 + bx / r], c);
+            for (int32_t c = 0; c < 3; ++c)
+                sum[c] += static_cast<uint64_t>(ox * oy) * channel(frame[by / r * 640 + bx / r], c);
         }
     }
     const uint64_t area = static_cast<uint64_t>(bw * bh);
     Pixel p = 0;
-    for (int32_t c = 0; c < 3; ++c) p |= static_cast<Pixel>((2 * sum[c] + area) / (2 * area)) << (16 - 8 * c);
+    for (int32_t c = 0; c < 3; ++c)
+        p |= static_cast<Pixel>((2 * sum[c] + area) / (2 * area)) << (16 - 8 * c);
     return p;
 }
 
@@ -142,7 +149,8 @@ TEST(SharpScale, OddSizesFollowTheDefinition) {
     // 641x481 has no common unit for its shares (the exact division is used),
     // 1000x750 and 3840x2160 small ones (a table of quotients), 320x240 shrinks.
     const std::vector<Pixel> frame = test_frame();
-    for (const ScaledSize size : {ScaledSize{641, 481}, ScaledSize{1000, 750}, ScaledSize{3840, 2160}, ScaledSize{320, 240}}) {
+    for (const ScaledSize size : {ScaledSize{641, 481}, ScaledSize{1000, 750},
+                                  ScaledSize{3840, 2160}, ScaledSize{320, 240}}) {
         const SharpScaler scaler = make_sharp_scaler(size);
         std::vector<Pixel> out(static_cast<size_t>(size.width) * size.height);
         sharp_scale(scaler, frame.data(), out.data());
@@ -151,7 +159,8 @@ TEST(SharpScale, OddSizesFollowTheDefinition) {
         for (int32_t y = 0; y < a.height; y += 3) {
             for (int32_t x = y % 5; x < a.width; x += 5) {
                 const Pixel got = out[static_cast<size_t>(a.y + y) * size.width + a.x + x];
-                if (got != defined_pixel(frame, a, x, y) && ++wrong < 5) ADD_FAILURE() << size.width << " at " << x << "," << y;
+                if (got != defined_pixel(frame, a, x, y) && ++wrong < 5)
+                    ADD_FAILURE() << size.width << " at " << x << "," << y;
             }
         }
         EXPECT_EQ(wrong, 0) << size.width << "x" << size.height;

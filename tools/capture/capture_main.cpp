@@ -36,9 +36,11 @@ bool check_file_target(const std::string& path) {
         return false;
     }
     const size_t slash = path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string dir =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     if (access(dir.c_str(), W_OK | X_OK) != 0) {
-        std::fprintf(stderr, "quorvel_capture: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "quorvel_capture: cannot write %s: %s\n", path.c_str(),
+                     std::strerror(errno));
         return false;
     }
     return true;
@@ -46,11 +48,13 @@ bool check_file_target(const std::string& path) {
 
 bool prepare_png_dir(const std::string& dir) {
     if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
-        std::fprintf(stderr, "quorvel_capture: cannot create %s: %s\n", dir.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "quorvel_capture: cannot create %s: %s\n", dir.c_str(),
+                     std::strerror(errno));
         return false;
     }
     struct stat info;
-    if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || access(dir.c_str(), W_OK | X_OK) != 0) {
+    if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        access(dir.c_str(), W_OK | X_OK) != 0) {
         std::fprintf(stderr, "quorvel_capture: cannot write into %s\n", dir.c_str());
         return false;
     }
@@ -84,7 +88,8 @@ bool mux_video(const std::string& ffmpeg, const VideoSettings& settings, const s
         FfmpegProcess mux = start_ffmpeg(ffmpeg, mux_arguments(settings, picture, sound, temp));
         ok = mux.pid >= 0 && finish_ffmpeg(mux);
         if (!ok && interruption() == 0) {
-            std::fprintf(stderr, "quorvel_capture: ffmpeg could not add the sound to %s\n", options.video.c_str());
+            std::fprintf(stderr, "quorvel_capture: ffmpeg could not add the sound to %s\n",
+                         options.video.c_str());
         }
     }
     discard_output(sound);
@@ -100,7 +105,8 @@ int run(const CaptureOptions& options) {
     if (!options.video.empty()) {
         ffmpeg = find_ffmpeg();
         if (ffmpeg.empty()) {
-            std::fprintf(stderr, "quorvel_capture: --video needs ffmpeg, and there is none on PATH\n");
+            std::fprintf(stderr,
+                         "quorvel_capture: --video needs ffmpeg, and there is none on PATH\n");
             return 1;
         }
         if (!check_file_target(options.video)) return 1;
@@ -119,7 +125,8 @@ int run(const CaptureOptions& options) {
     }
     const VideoSettings settings{options.size, options.rate, options.lossless};
     FfmpegProcess video{-1, -1};
-    const std::string picture = options.video.empty() ? "" : temporary_name(options.video, "picture");
+    const std::string picture =
+        options.video.empty() ? "" : temporary_name(options.video, "picture");
     if (!options.video.empty()) {
         video = start_ffmpeg(ffmpeg, picture_arguments(settings, picture));
         if (video.pid < 0) {
@@ -146,9 +153,11 @@ int run(const CaptureOptions& options) {
                 image = scaled_frame.data();
             }
             if (!options.png_dir.empty()) {
-                ok = write_png_image(png_name(options.png_dir, k), image, options.size.width, options.size.height);
+                ok = write_png_image(png_name(options.png_dir, k), image, options.size.width,
+                                     options.size.height);
             }
-            const size_t bytes = sizeof(Pixel) * static_cast<size_t>(options.size.width) * options.size.height;
+            const size_t bytes =
+                sizeof(Pixel) * static_cast<size_t>(options.size.width) * options.size.height;
             if (ok && video.pid >= 0 && !feed_ffmpeg(video, image, bytes) && interruption() == 0) {
                 std::fprintf(stderr, "quorvel_capture: ffmpeg stopped taking frames\n");
                 ok = false;
@@ -168,7 +177,9 @@ int run(const CaptureOptions& options) {
         if (!ok) stop_ffmpeg(video);
         const bool encoded = finish_ffmpeg(video);
         if (interruption() != 0) abandon(video, picture);
-        if (ok && !encoded) std::fprintf(stderr, "quorvel_capture: ffmpeg failed to write %s\n", options.video.c_str());
+        if (ok && !encoded)
+            std::fprintf(stderr, "quorvel_capture: ffmpeg failed to write %s\n",
+                         options.video.c_str());
         ok = ok && encoded && mux_video(ffmpeg, settings, picture, options, written);
         discard_output(picture);
         if (interruption() != 0) abandon(video, picture);
@@ -186,11 +197,8 @@ int main(int argc, char** argv) {
         case ParseResult::help:
             std::fputs(capture_usage, stdout);
             return std::fflush(stdout) == 0 ? 0 : 1;
-        case ParseResult::bad:
-            std::fputs(capture_usage, stderr);
-            return 2;
-        case ParseResult::run:
-            break;
+        case ParseResult::bad: std::fputs(capture_usage, stderr); return 2;
+        case ParseResult::run: break;
     }
     return run(options);
 }

@@ -1,10 +1,10 @@
 #include "tools/capture/capture_options.h"
 
+#include <strings.h>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
 
 #include "tools/capture/frame_rate.h"
 
@@ -58,15 +58,18 @@ bool complain(const char* text) {
 
 // Options that make sense only together.
 bool consistent(const CaptureOptions& options, bool rate_given) {
-    if (!options.hashes && options.png_dir.empty() && options.wav.empty() && options.video.empty()) {
+    if (!options.hashes && options.png_dir.empty() && options.wav.empty() &&
+        options.video.empty()) {
         return complain("nothing to write");
     }
-    if (options.lossless && options.video.empty()) return complain("--lossless is a switch for --video");
+    if (options.lossless && options.video.empty())
+        return complain("--lossless is a switch for --video");
     if (rate_given && options.video.empty()) return complain("--fps applies to --video only");
     if (options.lossless && !ends_with_mkv(options.video)) {
         return complain("--lossless writes Matroska: name the video FILE.mkv");
     }
-    if (!options.video.empty() && !options.lossless && (options.size.width % 2 != 0 || options.size.height % 2 != 0)) {
+    if (!options.video.empty() && !options.lossless &&
+        (options.size.width % 2 != 0 || options.size.height % 2 != 0)) {
         return complain("H.264 in yuv420p needs an even width and height for --size");
     }
     return true;
@@ -120,7 +123,8 @@ ParseResult parse_capture_options(int argc, char** argv, CaptureOptions& options
                 return ParseResult::bad;
             }
         } else if (a == "--fps" && has_value) {
-            if (!parse_number(argv[++i], 1, 1000, options.rate) || !supported_frame_rate(options.rate)) {
+            if (!parse_number(argv[++i], 1, 1000, options.rate) ||
+                !supported_frame_rate(options.rate)) {
                 complain("--fps wants 20, 30, 50 or 60");
                 return ParseResult::bad;
             }

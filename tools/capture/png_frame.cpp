@@ -29,8 +29,9 @@ bool encode(std::FILE* file, const Pixel* pixels, int32_t width, int32_t height)
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int32_t y = 0; y < height; ++y) {
         const Pixel* source = pixels + static_cast<int64_t>(y) * width;
@@ -52,7 +53,8 @@ bool write_png_image(const std::string& path, const Pixel* pixels, int32_t width
     const std::string temp = temporary_name(path, "png");
     std::FILE* file = std::fopen(temp.c_str(), "wb");
     if (file == nullptr) {
-        std::fprintf(stderr, "quorvel_capture: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "quorvel_capture: cannot write %s: %s\n", path.c_str(),
+                     std::strerror(errno));
         return false;
     }
     const bool encoded = encode(file, pixels, width, height);

@@ -50,8 +50,9 @@ std::string progress_bar_line(int64_t done, int64_t total, double seconds) {
 }
 
 std::string progress_plain_line(int64_t done, int64_t total, double seconds) {
-    return "quorvel_capture: " + std::to_string(progress_tenths(done, total) * 10) + "% " + std::to_string(done) +
-           "/" + std::to_string(total) + " frames, " + pace(done, total, seconds, ", ");
+    return "quorvel_capture: " + std::to_string(progress_tenths(done, total) * 10) + "% " +
+           std::to_string(done) + "/" + std::to_string(total) + " frames, " +
+           pace(done, total, seconds, ", ");
 }
 
 void start_progress(int64_t total) {

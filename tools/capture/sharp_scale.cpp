@@ -28,8 +28,10 @@ AxisTaps axis_taps(int32_t source_size, int32_t target_size) {
         const int64_t begin = static_cast<int64_t>(d) * axis.total;
         const int64_t end = begin + axis.total;
         for (int64_t s = begin / source_span; s < source_size && s * source_span < end; ++s) {
-            const int64_t overlap = std::min(end, (s + 1) * source_span) - std::max(begin, s * source_span);
-            if (overlap > 0) axis.taps.push_back(Tap{static_cast<int32_t>(s), static_cast<int32_t>(overlap)});
+            const int64_t overlap =
+                std::min(end, (s + 1) * source_span) - std::max(begin, s * source_span);
+            if (overlap > 0)
+                axis.taps.push_back(Tap{static_cast<int32_t>(s), static_cast<int32_t>(overlap)});
         }
     }
     axis.first.push_back(static_cast<int32_t>(axis.taps.size()));
@@ -43,13 +45,17 @@ AxisTaps axis_taps(int32_t source_size, int32_t target_size) {
 
 SharpScaler make_sharp_scaler(ScaledSize output) {
     const PictureArea picture = fit_picture(output);
-    SharpScaler scaler{output, picture, axis_taps(frame_width, picture.width), axis_taps(frame_height, picture.height),
+    SharpScaler scaler{output,
+                       picture,
+                       axis_taps(frame_width, picture.width),
+                       axis_taps(frame_height, picture.height),
                        {}};
     const int64_t total = static_cast<int64_t>(scaler.across.total) * scaler.down.total;
     if (total <= 1 << 16) {
         scaler.quotient.resize(static_cast<size_t>(255 * total + 1));
         for (int64_t sum = 0; sum <= 255 * total; ++sum) {
-            scaler.quotient[static_cast<size_t>(sum)] = static_cast<uint8_t>((sum + total / 2) / total);
+            scaler.quotient[static_cast<size_t>(sum)] =
+                static_cast<uint8_t>((sum + total / 2) / total);
         }
     }
     return scaler;
@@ -103,20 +109,23 @@ void sharp_scale(const SharpScaler& scaler, const Pixel* frame, Pixel* out) {
     // Then down, dividing by both totals with the half rounded up. A row
     // made from one source row alone is the same as the one above it when
     // that came from the same source row.
-    const uint64_t total = static_cast<uint64_t>(scaler.across.total) * static_cast<uint64_t>(scaler.down.total);
+    const uint64_t total =
+        static_cast<uint64_t>(scaler.across.total) * static_cast<uint64_t>(scaler.down.total);
     const uint8_t* quotient = scaler.quotient.empty() ? nullptr : scaler.quotient.data();
     for (int32_t y = 0; y < area.height; ++y) {
         Pixel* target = out + static_cast<int64_t>(area.y + y) * scaler.output.width + area.x;
         const int32_t t0 = scaler.down.first[y], t1 = scaler.down.first[y + 1];
         if (y > 0 && t1 - t0 == 1 && scaler.down.first[y] - scaler.down.first[y - 1] == 1 &&
             scaler.down.taps[t0].source == scaler.down.taps[t0 - 1].source) {
-            std::memcpy(target, target - scaler.output.width, sizeof(Pixel) * static_cast<size_t>(area.width));
+            std::memcpy(target, target - scaler.output.width,
+                        sizeof(Pixel) * static_cast<size_t>(area.width));
             continue;
         }
         for (int32_t x = 0; x < area.width; ++x) {
             uint64_t c[3] = {0, 0, 0};
             for (int32_t t = t0; t < t1; ++t) {
-                const uint32_t* row = rows.data() + static_cast<size_t>(scaler.down.taps[t].source) * area.width * 3;
+                const uint32_t* row =
+                    rows.data() + static_cast<size_t>(scaler.down.taps[t].source) * area.width * 3;
                 const uint64_t w = static_cast<uint64_t>(scaler.down.taps[t].weight);
                 c[0] += w * row[3 * x];
                 c[1] += w * row[3 * x + 1];

@@ -13,7 +13,8 @@
 
 namespace {
 
-static_assert(capture_sample_rate == module_player_frame_rate, "the show clock and the player share one rate");
+static_assert(capture_sample_rate == module_player_frame_rate,
+              "the show clock and the player share one rate");
 
 constexpr int32_t channels = 2;
 constexpr int32_t chunk_frames = 4096;
@@ -50,7 +51,8 @@ void wav_header(uint8_t* h, uint32_t sample_frames) {
 bool write_little_endian(std::FILE* file, const int16_t* samples, int64_t count) {
     static uint8_t bytes[chunk_frames * channels * 2];
     const size_t size = static_cast<size_t>(count) * channels * 2;
-    for (int64_t i = 0; i < count * channels; ++i) put_u16(bytes + 2 * i, static_cast<uint16_t>(samples[i]));
+    for (int64_t i = 0; i < count * channels; ++i)
+        put_u16(bytes + 2 * i, static_cast<uint16_t>(samples[i]));
     return std::fwrite(bytes, 1, size, file) == size;
 }
 
@@ -62,12 +64,14 @@ bool write_soundtrack_file(const std::string& path, int32_t first_frame, int32_t
     // file is the intro's sound to the last bit.
     static std::vector<int16_t> song;
     if (music.data == nullptr || !module_player_render_song(music.data, music.size, 0, &song)) {
-        std::fprintf(stderr, "quorvel_capture: the music resource \"#103\" is missing or not a module\n");
+        std::fprintf(stderr,
+                     "quorvel_capture: the music resource \"#103\" is missing or not a module\n");
         return false;
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
-        std::fprintf(stderr, "quorvel_capture: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "quorvel_capture: cannot write %s: %s\n", path.c_str(),
+                     std::strerror(errno));
         return false;
     }
     const int64_t song_frames = static_cast<int64_t>(song.size()) / channels;

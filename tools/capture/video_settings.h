@@ -30,7 +30,8 @@ constexpr const char* video_year = "2002";
 // The picture run: raw bgr0 frames at 20 a second on standard input, each
 // distinct show frame once; ffmpeg repeats them to the output rate after the
 // colour conversion, so a repeat costs the encoder a reference, not a frame.
-std::vector<std::string> picture_arguments(const VideoSettings& settings, const std::string& output);
+std::vector<std::string> picture_arguments(const VideoSettings& settings,
+                                           const std::string& output);
 
 // The mux run: the picture copied, the WAV soundtrack encoded, the title and
 // year written.

@@ -66,8 +66,8 @@ bool write_glyph_sheet(const char* path, const uint8_t strip[strip_bytes]) {
         if (w > widest) widest = w;
     }
     const int32_t line_height = strip_height * sheet_scale + sheet_margin;
-    Canvas c = make_canvas(widest * sheet_scale + 2 * sheet_margin, line_count * line_height + sheet_margin,
-                           0x202830);
+    Canvas c = make_canvas(widest * sheet_scale + 2 * sheet_margin,
+                           line_count * line_height + sheet_margin, 0x202830);
     for (int32_t l = 0; l < line_count; ++l) {
         int32_t pen = sheet_margin;
         for (int32_t n = lines[l]; n < lines[l + 1]; ++n) {
@@ -133,7 +133,8 @@ bool write_page_sheet(const char* path, const uint8_t strip[strip_bytes]) {
             }
             for (int32_t y = 0; y < strip_height; ++y) {
                 for (int32_t x = 0; x < glyph_widths[n]; ++x) {
-                    if (strip[y * strip_width + first + x] == strip_ink) put(c, pen_x + x, pen_y + y, 0xFFFFFF);
+                    if (strip[y * strip_width + first + x] == strip_ink)
+                        put(c, pen_x + x, pen_y + y, 0xFFFFFF);
                 }
             }
             pen_x += glyph_widths[n];

@@ -59,9 +59,7 @@ FontSourceResult failure(const char* source_name, int32_t line_number, const cha
     return r;
 }
 
-uint8_t pixel_value(char c) {
-    return c == '#' ? strip_ink : c == '+' ? strip_corner : strip_empty;
-}
+uint8_t pixel_value(char c) { return c == '#' ? strip_ink : c == '+' ? strip_corner : strip_empty; }
 
 // A grey pixel must sit on the outside of a rounded corner: ink on exactly two
 // sides, and those two perpendicular (ink right and below, below and left, ...).
@@ -96,9 +94,11 @@ FontSourceResult parse_font_source(const char* source_name, const char* text,
             }
         } while (is_skipped(line, length));
 
-        const int32_t character = std::strncmp(line, "glyph ", 6) == 0 ? header_character(line + 6) : -1;
+        const int32_t character =
+            std::strncmp(line, "glyph ", 6) == 0 ? header_character(line + 6) : -1;
         if (character != glyph_chars[n]) {
-            std::snprintf(what, sizeof what, "expected the header of glyph %d (character 0x%02X), found \"%s\"",
+            std::snprintf(what, sizeof what,
+                          "expected the header of glyph %d (character 0x%02X), found \"%s\"",
                           static_cast<int>(n), glyph_chars[n], line);
             return failure(source_name, cursor.line_number, what);
         }
@@ -108,8 +108,8 @@ FontSourceResult parse_font_source(const char* source_name, const char* text,
 
         for (int32_t y = 0; y < strip_height; ++y) {
             if (!read_line(cursor, line, length) || is_skipped(line, length)) {
-                std::snprintf(what, sizeof what, "glyph \"%s\" has %d rows, it needs %d",
-                              name, static_cast<int>(y), static_cast<int>(strip_height));
+                std::snprintf(what, sizeof what, "glyph \"%s\" has %d rows, it needs %d", name,
+                              static_cast<int>(y), static_cast<int>(strip_height));
                 return failure(source_name, header_line, what);
             }
             if (length != width) {
@@ -121,7 +121,8 @@ FontSourceResult parse_font_source(const char* source_name, const char* text,
             for (int32_t x = 0; x < width; ++x) {
                 const char c = line[x];
                 if (c != '#' && c != '+' && c != '.') {
-                    std::snprintf(what, sizeof what, "column %d holds '%c'; only '#', '+' and '.' are allowed",
+                    std::snprintf(what, sizeof what,
+                                  "column %d holds '%c'; only '#', '+' and '.' are allowed",
                                   static_cast<int>(x), c);
                     return failure(source_name, cursor.line_number, what);
                 }
@@ -130,7 +131,8 @@ FontSourceResult parse_font_source(const char* source_name, const char* text,
                     return failure(source_name, cursor.line_number, what);
                 }
                 if (c != '.' && x >= width - 2) {
-                    std::snprintf(what, sizeof what, "column %d is spacing and must stay empty", static_cast<int>(x));
+                    std::snprintf(what, sizeof what, "column %d is spacing and must stay empty",
+                                  static_cast<int>(x));
                     return failure(source_name, cursor.line_number, what);
                 }
                 strip[y * strip_width + column + x] = pixel_value(c);
@@ -141,9 +143,10 @@ FontSourceResult parse_font_source(const char* source_name, const char* text,
             for (int32_t x = column; x < column + width; ++x) {
                 if (strip[y * strip_width + x] == strip_corner &&
                     !corner_is_sound(strip, x, y, column, column + width)) {
-                    std::snprintf(what, sizeof what,
-                                  "the '+' in row %d, column %d is not on the outer corner of a stroke",
-                                  static_cast<int>(y), static_cast<int>(x - column));
+                    std::snprintf(
+                        what, sizeof what,
+                        "the '+' in row %d, column %d is not on the outer corner of a stroke",
+                        static_cast<int>(y), static_cast<int>(x - column));
                     return failure(source_name, header_line + 1 + y, what);
                 }
             }

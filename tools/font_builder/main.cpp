@@ -23,7 +23,9 @@ bool write_whole_file(const char* path, const uint8_t* bytes, size_t size) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: font_builder SOURCE OUTPUT.raw [--png GLYPHS.png] [--pages-png PAGES.png]\n");
+    std::fprintf(
+        stderr,
+        "usage: font_builder SOURCE OUTPUT.raw [--png GLYPHS.png] [--pages-png PAGES.png]\n");
     return 1;
 }
 

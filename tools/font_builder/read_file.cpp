@@ -7,7 +7,8 @@ bool read_whole_file(const char* path, std::vector<char>& text) {
     if (!f) return false;
     char buffer[4096];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.insert(text.end(), buffer, buffer + n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        text.insert(text.end(), buffer, buffer + n);
     const bool ok = !std::ferror(f);
     std::fclose(f);
     text.push_back('\0');

@@ -37,7 +37,8 @@ bool read_line(const char*& next, int32_t& line_number, char line[max_line], int
 
 IconSourceResult failure(const char* source_name, int32_t line_number, const char* what) {
     IconSourceResult r{false, {}};
-    std::snprintf(r.message, sizeof r.message, "%s:%d: %s", source_name, static_cast<int>(line_number), what);
+    std::snprintf(r.message, sizeof r.message, "%s:%d: %s", source_name,
+                  static_cast<int>(line_number), what);
     return r;
 }
 
@@ -46,9 +47,10 @@ bool parse_hex_colour(const char* text, uint8_t rgba[4]) {
     unsigned value = 0;
     for (int32_t i = 0; i < 6; ++i) {
         const char c = text[i];
-        const int32_t digit = c >= '0' && c <= '9' ? c - '0'
-                            : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                            : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        const int32_t digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                     : -1;
         if (digit < 0) return false;
         value = value * 16 + static_cast<unsigned>(digit);
     }
@@ -77,40 +79,49 @@ IconSourceResult parse_icon_source(const char* source_name, const char* text, Ic
             const uint8_t letter = static_cast<uint8_t>(line[7]);
             PaletteEntry& entry = palette[letter];
             const char* value = line + 9;
-            if (length < 10 || line[8] != ' ') return failure(source_name, line_number, "a colour line is \"colour <letter> <RRGGBB or transparent>\"");
-            if (entry.used) return failure(source_name, line_number, "this letter already has a colour");
+            if (length < 10 || line[8] != ' ')
+                return failure(source_name, line_number,
+                               "a colour line is \"colour <letter> <RRGGBB or transparent>\"");
+            if (entry.used)
+                return failure(source_name, line_number, "this letter already has a colour");
             if (std::strcmp(value, "transparent") == 0) {
                 std::memset(entry.rgba, 0, 4);
             } else if (!parse_hex_colour(value, entry.rgba)) {
-                return failure(source_name, line_number, "a colour is six hexadecimal digits RRGGBB or \"transparent\"");
+                return failure(source_name, line_number,
+                               "a colour is six hexadecimal digits RRGGBB or \"transparent\"");
             }
             entry.used = true;
             continue;
         }
         int size = 0;
         if (std::sscanf(line, "icon %d", &size) != 1) {
-            std::snprintf(what, sizeof what, "expected \"colour ...\" or \"icon <size>\", found \"%.60s\"", line);
+            std::snprintf(what, sizeof what,
+                          "expected \"colour ...\" or \"icon <size>\", found \"%.60s\"", line);
             return failure(source_name, line_number, what);
         }
-        if (size != 16 && size != 32) return failure(source_name, line_number, "icons are 16 or 32 pixels square");
-        if (icon.picture_count == icon_max_pictures) return failure(source_name, line_number, "too many icons");
+        if (size != 16 && size != 32)
+            return failure(source_name, line_number, "icons are 16 or 32 pixels square");
+        if (icon.picture_count == icon_max_pictures)
+            return failure(source_name, line_number, "too many icons");
         IconPicture& picture = icon.pictures[icon.picture_count++];
         picture.size = size;
         const int32_t header_line = line_number;
         for (int32_t y = 0; y < size; ++y) {
             if (!read_line(next, line_number, line, length)) {
-                std::snprintf(what, sizeof what, "icon %d has %d rows, it needs %d", size, static_cast<int>(y), size);
+                std::snprintf(what, sizeof what, "icon %d has %d rows, it needs %d", size,
+                              static_cast<int>(y), size);
                 return failure(source_name, header_line, what);
             }
             if (length != size) {
-                std::snprintf(what, sizeof what, "row %d is %d pixels wide, icon %d needs %d", static_cast<int>(y),
-                              static_cast<int>(length), size, size);
+                std::snprintf(what, sizeof what, "row %d is %d pixels wide, icon %d needs %d",
+                              static_cast<int>(y), static_cast<int>(length), size, size);
                 return failure(source_name, line_number, what);
             }
             for (int32_t x = 0; x < size; ++x) {
                 const PaletteEntry& entry = palette[static_cast<uint8_t>(line[x])];
                 if (!entry.used) {
-                    std::snprintf(what, sizeof what, "column %d: letter '%c' has no colour", static_cast<int>(x), line[x]);
+                    std::snprintf(what, sizeof what, "column %d: letter '%c' has no colour",
+                                  static_cast<int>(x), line[x]);
                     return failure(source_name, line_number, what);
                 }
                 std::memcpy(&picture.rgba[(y * size + x) * 4], entry.rgba, 4);

@@ -39,9 +39,11 @@ int main(int argc, char** argv) {
     for (int32_t i = 0; i < icon.picture_count; ++i) {
         const IconPicture& picture = icon.pictures[i];
         char path[4096];
-        std::snprintf(path, sizeof path, "%s/quorvel_%d.png", argv[2], static_cast<int>(picture.size));
+        std::snprintf(path, sizeof path, "%s/quorvel_%d.png", argv[2],
+                      static_cast<int>(picture.size));
         if (!write_png_file(path, picture.rgba, picture.size, picture.size, 4)) return 1;
-        std::snprintf(path, sizeof path, "%s/quorvel_%d.rgba", argv[2], static_cast<int>(picture.size));
+        std::snprintf(path, sizeof path, "%s/quorvel_%d.rgba", argv[2],
+                      static_cast<int>(picture.size));
         std::FILE* f = std::fopen(path, "wb");
         const size_t bytes = static_cast<size_t>(picture.size) * picture.size * 4;
         const bool written = f && std::fwrite(picture.rgba, 1, bytes, f) == bytes;

@@ -26,9 +26,11 @@ bool parse_envelope(const std::string& text, std::vector<ComposedEnvelopePoint>&
     std::string item;
     while (std::getline(in, item, ',')) {
         unsigned tick = 0, level = 0;
-        if (std::sscanf(item.c_str(), "%u:%u", &tick, &level) != 2 || level > 64 || tick > 0xFFFF) return false;
+        if (std::sscanf(item.c_str(), "%u:%u", &tick, &level) != 2 || level > 64 || tick > 0xFFFF)
+            return false;
         if (!points.empty() && tick <= points.back().tick) return false;
-        points.push_back(ComposedEnvelopePoint{static_cast<uint16_t>(tick), static_cast<uint16_t>(level)});
+        points.push_back(
+            ComposedEnvelopePoint{static_cast<uint16_t>(tick), static_cast<uint16_t>(level)});
     }
     return !points.empty() && points.size() <= 12 && points.front().tick == 0;
 }
@@ -42,7 +44,8 @@ bool build_instrument(const InstrumentRecipe& r, ComposedInstrument& out) {
     SynthSample s;
     const bool pitched = r.kind == "tone" || r.kind == "bell" || r.kind == "pluck";
     if (!(pitched ? synth_tonal(r, s) : synth_drum(r, s))) {
-        std::fprintf(stderr, "instrument %d '%s': unknown kind '%s'\n", r.number, r.name.c_str(), r.kind.c_str());
+        std::fprintf(stderr, "instrument %d '%s': unknown kind '%s'\n", r.number, r.name.c_str(),
+                     r.kind.c_str());
         return false;
     }
     out.name = r.name;
@@ -50,13 +53,15 @@ bool build_instrument(const InstrumentRecipe& r, ComposedInstrument& out) {
     double peak = 0;
     for (double v : s.wave) {
         if (!std::isfinite(v)) {
-            std::fprintf(stderr, "instrument %d '%s': the synthesis diverged\n", r.number, r.name.c_str());
+            std::fprintf(stderr, "instrument %d '%s': the synthesis diverged\n", r.number,
+                         r.name.c_str());
             return false;
         }
         peak = std::fabs(v) > peak ? std::fabs(v) : peak;
     }
     if (peak == 0 || s.wave.empty()) {
-        std::fprintf(stderr, "instrument %d '%s': the recipe makes no sound\n", r.number, r.name.c_str());
+        std::fprintf(stderr, "instrument %d '%s': the recipe makes no sound\n", r.number,
+                     r.name.c_str());
         return false;
     }
     const double full = out.sixteen_bit ? 32767.0 : 127.0;
@@ -80,7 +85,10 @@ bool build_instrument(const InstrumentRecipe& r, ComposedInstrument& out) {
     }
     long relative = round_half_up(shift);
     long fine = round_half_up((shift - static_cast<double>(relative)) * 128.0);
-    if (fine > 127) { fine -= 128; ++relative; }
+    if (fine > 127) {
+        fine -= 128;
+        ++relative;
+    }
     if (relative < -96 || relative > 95) {
         std::fprintf(stderr, "instrument %d '%s': pitch out of range\n", r.number, r.name.c_str());
         return false;
@@ -90,7 +98,8 @@ bool build_instrument(const InstrumentRecipe& r, ComposedInstrument& out) {
 
     const std::string envelope = recipe_text(r, "env", "");
     if (!envelope.empty() && !parse_envelope(envelope, out.envelope)) {
-        std::fprintf(stderr, "instrument %d '%s': bad envelope '%s'\n", r.number, r.name.c_str(), envelope.c_str());
+        std::fprintf(stderr, "instrument %d '%s': bad envelope '%s'\n", r.number, r.name.c_str(),
+                     envelope.c_str());
         return false;
     }
     out.sustain_point = static_cast<int>(recipe_number(r, "sustain", -1));
@@ -99,9 +108,10 @@ bool build_instrument(const InstrumentRecipe& r, ComposedInstrument& out) {
     const std::string vibrato = recipe_text(r, "vib", "");
     if (!vibrato.empty()) {
         unsigned type = 0, sweep = 0, depth = 0, speed = 0;
-        if (std::sscanf(vibrato.c_str(), "%u,%u,%u,%u", &type, &sweep, &depth, &speed) != 4 || type > 3 ||
-            sweep > 255 || depth > 15 || speed > 63) {
-            std::fprintf(stderr, "instrument %d '%s': bad vibrato '%s'\n", r.number, r.name.c_str(), vibrato.c_str());
+        if (std::sscanf(vibrato.c_str(), "%u,%u,%u,%u", &type, &sweep, &depth, &speed) != 4 ||
+            type > 3 || sweep > 255 || depth > 15 || speed > 63) {
+            std::fprintf(stderr, "instrument %d '%s': bad vibrato '%s'\n", r.number, r.name.c_str(),
+                         vibrato.c_str());
             return false;
         }
         out.vibrato_type = static_cast<uint8_t>(type);

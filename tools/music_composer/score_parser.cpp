@@ -25,7 +25,8 @@ void fail(Reader& r, const std::string& message) {
 // A '#' starts a comment only at the start of a word, so that C#4 stays a note.
 std::string strip_comment(const std::string& text) {
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '#' && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t')) return text.substr(0, i);
+        if (text[i] == '#' && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t'))
+            return text.substr(0, i);
     }
     return text;
 }
@@ -75,7 +76,8 @@ int instrument_number(const Score& score, const std::string& name) {
 }
 
 // One row token: note[@instrument][:volume][:effect], see the README.
-bool parse_cell(Reader& r, const Score& score, int default_instrument, const std::string& token, Cell& cell) {
+bool parse_cell(Reader& r, const Score& score, int default_instrument, const std::string& token,
+                Cell& cell) {
     std::vector<std::string> fields;
     size_t start = 0;
     for (size_t i = 0; i <= token.size(); ++i) {
@@ -84,13 +86,19 @@ bool parse_cell(Reader& r, const Score& score, int default_instrument, const std
             start = i + 1;
         }
     }
-    if (fields.size() > 3) { fail(r, "too many fields in '" + token + "'"); return false; }
+    if (fields.size() > 3) {
+        fail(r, "too many fields in '" + token + "'");
+        return false;
+    }
     std::string note = fields[0];
     int instrument = default_instrument;
     const size_t at = note.find('@');
     if (at != std::string::npos) {
         instrument = instrument_number(score, note.substr(at + 1));
-        if (instrument == 0) { fail(r, "unknown instrument in '" + token + "'"); return false; }
+        if (instrument == 0) {
+            fail(r, "unknown instrument in '" + token + "'");
+            return false;
+        }
         note = note.substr(0, at);
     }
     cell = Cell{};
@@ -101,7 +109,10 @@ bool parse_cell(Reader& r, const Score& score, int default_instrument, const std
         cell.instrument = static_cast<uint8_t>(instrument);
     } else if (note != "." && !note.empty()) {
         const int n = parse_note_name(note);
-        if (n == 0) { fail(r, "bad note in '" + token + "'"); return false; }
+        if (n == 0) {
+            fail(r, "bad note in '" + token + "'");
+            return false;
+        }
         cell.note = static_cast<uint8_t>(n);
         cell.instrument = static_cast<uint8_t>(instrument);
     }
@@ -116,7 +127,10 @@ bool parse_cell(Reader& r, const Score& score, int default_instrument, const std
             cell.volume = static_cast<uint8_t>((v[0] == 'd' ? 0x60 : 0x70) + hex_digit(v[1]));
         } else if (v.size() == 2 && hex_digit(v[0]) >= 0 && hex_digit(v[1]) >= 0) {
             const int level = hex_digit(v[0]) * 16 + hex_digit(v[1]);
-            if (level > 0x40) { fail(r, "volume above 40 in '" + token + "'"); return false; }
+            if (level > 0x40) {
+                fail(r, "volume above 40 in '" + token + "'");
+                return false;
+            }
             cell.volume = static_cast<uint8_t>(0x10 + level);
         } else {
             fail(r, "bad volume in '" + token + "'");
@@ -140,8 +154,8 @@ bool parse_cell(Reader& r, const Score& score, int default_instrument, const std
     return true;
 }
 
-bool parse_phrase_token(Reader& r, const Score& score, int default_instrument, const std::string& word,
-                        std::vector<Cell>& out) {
+bool parse_phrase_token(Reader& r, const Score& score, int default_instrument,
+                        const std::string& word, std::vector<Cell>& out) {
     if (word[0] == '_') {
         // "_N": N empty rows.
         int rows = 0;
@@ -171,8 +185,8 @@ bool parse_phrase_token(Reader& r, const Score& score, int default_instrument, c
 // "name" with modifiers in any order: "+5" / "-12" transpose, ">3" delays by
 // three rows (dropping as many at the end), "~18" sets every note's volume
 // to 18 (hex); or "_" / "_N" for 16 / N empty rows.
-bool expand_reference(Reader& r, const std::map<std::string, Phrase>& phrases, const std::string& ref,
-                      std::vector<Cell>& out) {
+bool expand_reference(Reader& r, const std::map<std::string, Phrase>& phrases,
+                      const std::string& ref, std::vector<Cell>& out) {
     if (ref[0] == '_') {
         int rows = 16;
         if (ref.size() > 1 && (!parse_int(ref.substr(1), rows) || rows < 1 || rows > score_rows)) {
@@ -189,7 +203,8 @@ bool expand_reference(Reader& r, const std::map<std::string, Phrase>& phrases, c
     while (pos < ref.size()) {
         const char op = ref[pos++];
         size_t next = pos;
-        while (next < ref.size() && std::string("+->~").find(ref[next]) == std::string::npos) ++next;
+        while (next < ref.size() && std::string("+->~").find(ref[next]) == std::string::npos)
+            ++next;
         const std::string amount = ref.substr(pos, next - pos);
         pos = next;
         int value = 0;
@@ -201,22 +216,34 @@ bool expand_reference(Reader& r, const std::map<std::string, Phrase>& phrases, c
         } else {
             good = parse_int(amount, value) && value >= 0;
         }
-        if (!good) { fail(r, "bad modifier in '" + ref + "'"); return false; }
+        if (!good) {
+            fail(r, "bad modifier in '" + ref + "'");
+            return false;
+        }
         if (op == '+') shift += value;
         if (op == '-') shift -= value;
         if (op == '>') delay = value;
         if (op == '~') volume = value;
     }
     const auto found = phrases.find(name);
-    if (found == phrases.end()) { fail(r, "unknown phrase '" + name + "'"); return false; }
+    if (found == phrases.end()) {
+        fail(r, "unknown phrase '" + name + "'");
+        return false;
+    }
     const std::vector<Cell>& source = found->second.cells;
-    if (delay >= static_cast<int>(source.size())) { fail(r, "delay longer than the phrase in '" + ref + "'"); return false; }
+    if (delay >= static_cast<int>(source.size())) {
+        fail(r, "delay longer than the phrase in '" + ref + "'");
+        return false;
+    }
     out.insert(out.end(), static_cast<size_t>(delay), Cell{});
     for (size_t i = 0; i + static_cast<size_t>(delay) < source.size(); ++i) {
         Cell c = source[i];
         if (c.note >= 1 && c.note <= 96) {
             const int n = c.note + shift;
-            if (n < 1 || n > 96) { fail(r, "transposition out of range in '" + ref + "'"); return false; }
+            if (n < 1 || n > 96) {
+                fail(r, "transposition out of range in '" + ref + "'");
+                return false;
+            }
             c.note = static_cast<uint8_t>(n);
             if (volume >= 0) c.volume = static_cast<uint8_t>(0x10 + volume);
         }
@@ -244,7 +271,10 @@ bool parse_score(const std::vector<std::string>& paths, Score& score) {
     for (const std::string& path : paths) {
         std::ifstream in(path);
         Reader r{path, 0, true};
-        if (!in) { std::fprintf(stderr, "%s: cannot open\n", path.c_str()); return false; }
+        if (!in) {
+            std::fprintf(stderr, "%s: cannot open\n", path.c_str());
+            return false;
+        }
         enum { top, in_phrase, in_pattern } state = top;
         Phrase* phrase = nullptr;
         int phrase_instrument = 0;
@@ -261,7 +291,8 @@ bool parse_score(const std::vector<std::string>& paths, Score& score) {
             }
             if (state == in_phrase) {
                 for (const std::string& word : w) {
-                    if (!parse_phrase_token(r, score, phrase_instrument, word, phrase->cells)) break;
+                    if (!parse_phrase_token(r, score, phrase_instrument, word, phrase->cells))
+                        break;
                 }
                 if (phrase->cells.size() > score_rows) fail(r, "phrase longer than 64 rows");
                 continue;
@@ -273,7 +304,8 @@ bool parse_score(const std::vector<std::string>& paths, Score& score) {
                     break;
                 }
                 std::vector<Cell> rows;
-                for (size_t i = 1; i < w.size() && r.ok; ++i) expand_reference(r, phrases, w[i], rows);
+                for (size_t i = 1; i < w.size() && r.ok; ++i)
+                    expand_reference(r, phrases, w[i], rows);
                 if (!r.ok) break;
                 if (rows.empty() || rows.size() > score_rows || score_rows % rows.size() != 0) {
                     fail(r, "channel rows must divide 64, got " + std::to_string(rows.size()));
@@ -286,7 +318,8 @@ bool parse_score(const std::vector<std::string>& paths, Score& score) {
             }
             if (w[0] == "title" && w.size() >= 2) {
                 score.title = text.substr(text.find(w[1]));
-                if (score.title.size() >= 2 && score.title.front() == '"') score.title = score.title.substr(1, score.title.find('"', 1) - 1);
+                if (score.title.size() >= 2 && score.title.front() == '"')
+                    score.title = score.title.substr(1, score.title.find('"', 1) - 1);
             } else if (w[0] == "instrument" && w.size() >= 3) {
                 InstrumentRecipe recipe;
                 if (!parse_int(w[1], recipe.number) || recipe.number < 1 || recipe.number > 128) {
@@ -296,7 +329,10 @@ bool parse_score(const std::vector<std::string>& paths, Score& score) {
                 recipe.name = w[2];
                 for (size_t i = 3; i < w.size(); ++i) {
                     const size_t eq = w[i].find('=');
-                    if (eq == std::string::npos) { fail(r, "expected key=value, got '" + w[i] + "'"); break; }
+                    if (eq == std::string::npos) {
+                        fail(r, "expected key=value, got '" + w[i] + "'");
+                        break;
+                    }
                     recipe.params[w[i].substr(0, eq)] = w[i].substr(eq + 1);
                 }
                 recipe.kind = recipe_text(recipe, "kind", "");
@@ -305,10 +341,14 @@ bool parse_score(const std::vector<std::string>& paths, Score& score) {
                 }
                 score.instruments.push_back(recipe);
             } else if (w[0] == "phrase" && w.size() == 3) {
-                if (phrases.count(w[1])) { fail(r, "phrase '" + w[1] + "' defined twice"); break; }
+                if (phrases.count(w[1])) {
+                    fail(r, "phrase '" + w[1] + "' defined twice");
+                    break;
+                }
                 phrase = &phrases[w[1]];
                 phrase_instrument = w[2] == "-" ? 0 : instrument_number(score, w[2]);
-                if (w[2] != "-" && phrase_instrument == 0) fail(r, "unknown instrument '" + w[2] + "'");
+                if (w[2] != "-" && phrase_instrument == 0)
+                    fail(r, "unknown instrument '" + w[2] + "'");
                 state = in_phrase;
             } else if (w[0] == "pattern" && w.size() == 2) {
                 if (!parse_int(w[1], pattern_index) || pattern_index < 0 || pattern_index > 255) {
@@ -319,13 +359,19 @@ bool parse_score(const std::vector<std::string>& paths, Score& score) {
                     score.patterns.resize(static_cast<size_t>(pattern_index) + 1);
                     pattern_seen.resize(static_cast<size_t>(pattern_index) + 1, false);
                 }
-                if (pattern_seen[pattern_index]) { fail(r, "pattern defined twice"); break; }
+                if (pattern_seen[pattern_index]) {
+                    fail(r, "pattern defined twice");
+                    break;
+                }
                 pattern_seen[pattern_index] = true;
                 state = in_pattern;
             } else if (w[0] == "order") {
                 for (size_t i = 1; i < w.size(); ++i) {
                     int p = 0;
-                    if (!parse_int(w[i], p) || p < 0 || p > 255) { fail(r, "bad order entry"); break; }
+                    if (!parse_int(w[i], p) || p < 0 || p > 255) {
+                        fail(r, "bad order entry");
+                        break;
+                    }
                     score.orders.push_back(p);
                 }
             } else {

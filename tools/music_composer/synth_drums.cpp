@@ -37,7 +37,8 @@ void kick(const InstrumentRecipe& r, SynthSample& s) {
         const double f = f1 + (f0 - f1) * decay(t, pitch_tau);
         phase += f / s.rate;
         const double body = sine_turns(phase) * decay(t, amp_tau);
-        const double tick = svf_step(click_filter, noise_next(noise), 3000, 0.8, s.rate).low * decay(t, 0.0015);
+        const double tick =
+            svf_step(click_filter, noise_next(noise), 3000, 0.8, s.rate).low * decay(t, 0.0015);
         s.wave.push_back(soft_clip(drive * (body + click * tick)) / soft_clip(drive));
     }
     fade_tail(s.wave, s.rate);
@@ -55,7 +56,8 @@ void snare(const InstrumentRecipe& r, SynthSample& s) {
     const int n = sample_count(r, s.rate);
     for (int i = 0; i < n; ++i) {
         const double t = i / s.rate;
-        const double shell = (sine_turns(tone * t) + 0.6 * sine_turns(tone * 1.63 * t)) * decay(t, tone_tau);
+        const double shell =
+            (sine_turns(tone * t) + 0.6 * sine_turns(tone * 1.63 * t)) * decay(t, tone_tau);
         const SvfOut w = svf_step(wires, noise_next(noise), centre, 0.9, s.rate);
         const double hiss = (w.band + 0.5 * w.high) * decay(t, noise_tau);
         const double attack = t < 0.001 ? t / 0.001 : 1.0;
@@ -104,7 +106,8 @@ void metal(const InstrumentRecipe& r, SynthSample& s) {
         double squares = 0;
         for (double ratio : ratios) squares += sine_turns(base * ratio * t) >= 0 ? 1.0 : -1.0;
         const double raw = (1.0 - noise_mix) * squares / 6.0 + noise_mix * noise_next(noise);
-        const double high = svf_step(hp2, svf_step(hp1, raw, cutoff, 1.2, s.rate).high, cutoff, 1.2, s.rate).high;
+        const double high =
+            svf_step(hp2, svf_step(hp1, raw, cutoff, 1.2, s.rate).high, cutoff, 1.2, s.rate).high;
         const double attack = t < 0.0005 ? t / 0.0005 : 1.0;
         s.wave.push_back(attack * high * decay(t, tau));
     }

@@ -48,15 +48,27 @@ double exp2_own(double x) {
     const double frac = x - whole;  // -0.5 .. 0.5
     double r = exp_small(frac * ln2);
     int64_t n = static_cast<int64_t>(whole);
-    while (n > 0) { r *= 2.0; --n; }
-    while (n < 0) { r *= 0.5; ++n; }
+    while (n > 0) {
+        r *= 2.0;
+        --n;
+    }
+    while (n < 0) {
+        r *= 0.5;
+        ++n;
+    }
     return r;
 }
 
 double log2_own(double x) {
     int e = 0;
-    while (x >= 2.0) { x *= 0.5; ++e; }
-    while (x < 1.0) { x *= 2.0; --e; }
+    while (x >= 2.0) {
+        x *= 0.5;
+        ++e;
+    }
+    while (x < 1.0) {
+        x *= 2.0;
+        --e;
+    }
     // ln(x) = 2 atanh((x-1)/(x+1)); the argument is below 1/3 here.
     const double y = (x - 1.0) / (x + 1.0);
     const double y2 = y * y;
@@ -79,17 +91,11 @@ double soft_clip(double x) {
     return x / __builtin_sqrt(1.0 + x * x);
 }
 
-double note_frequency(int note) {
-    return 440.0 * exp2_own(static_cast<double>(note - 58) / 12.0);
-}
+double note_frequency(int note) { return 440.0 * exp2_own(static_cast<double>(note - 58) / 12.0); }
 
-double rate_for(int semitones) {
-    return 8363.0 * exp2_own(static_cast<double>(semitones) / 12.0);
-}
+double rate_for(int semitones) { return 8363.0 * exp2_own(static_cast<double>(semitones) / 12.0); }
 
-Noise noise_seeded(uint32_t seed) {
-    return Noise{seed ? seed : 0x9E3779B9u};
-}
+Noise noise_seeded(uint32_t seed) { return Noise{seed ? seed : 0x9E3779B9u}; }
 
 double noise_next(Noise& n) {
     uint32_t x = n.state;

@@ -23,8 +23,10 @@ int parse_note(const std::string& name) {
 double harmonic(const std::string& wave, int h) {
     if (wave == "sine") return h == 1 ? 1.0 : 0.0;
     if (wave == "square") return h % 2 ? 1.0 / h : 0.0;
-    if (wave == "triangle") return h % 2 ? ((h / 2) % 2 ? -1.0 : 1.0) / (static_cast<double>(h) * h) : 0.0;
-    if (wave == "organ") return h == 1 ? 1.0 : h == 2 ? 0.5 : h == 3 ? 0.35 : h == 4 ? 0.25 : h == 6 ? 0.12 : 0.0;
+    if (wave == "triangle")
+        return h % 2 ? ((h / 2) % 2 ? -1.0 : 1.0) / (static_cast<double>(h) * h) : 0.0;
+    if (wave == "organ")
+        return h == 1 ? 1.0 : h == 2 ? 0.5 : h == 3 ? 0.35 : h == 4 ? 0.25 : h == 6 ? 0.12 : 0.0;
     return 1.0 / h;  // saw
 }
 
@@ -52,30 +54,37 @@ void tone(const InstrumentRecipe& r, SynthSample& s) {
     const double cutoff = recipe_number(r, "cutoff", 4000);
     const double resonance = recipe_number(r, "reso", 0);
     const double sub = recipe_number(r, "sub", 0);
-    if (length < 16 || length > (1 << 20) || voices < 1 || voices > 16) return;  // no sound: refused by the caller
+    if (length < 16 || length > (1 << 20) || voices < 1 || voices > 16)
+        return;  // no sound: refused by the caller
     const double wanted = note_frequency(base_note(r));
     int cycles = static_cast<int>(std::floor(wanted * length / s.rate + 0.5));
     if (sub > 0 && cycles % 2) ++cycles;  // the sub-octave needs an even count
     std::vector<double> table(static_cast<size_t>(length));
-    for (int i = 0; i < length; ++i) table[static_cast<size_t>(i)] = sine_turns(static_cast<double>(i) / length);
+    for (int i = 0; i < length; ++i)
+        table[static_cast<size_t>(i)] = sine_turns(static_cast<double>(i) / length);
     s.wave.assign(static_cast<size_t>(length), 0.0);
     const double nyquist = s.rate * 0.45;
     for (int v = 0; v < voices; ++v) {
         // Offsets 0, +1, -1, +2, -2, ... times the spread.
         const int step = (v + 1) / 2 * (v % 2 ? 1 : -1);
         const int64_t c = cycles + step * spread;
-        const int64_t start = (static_cast<int64_t>(v) * 2731) % length;  // voices start out of phase
+        const int64_t start =
+            (static_cast<int64_t>(v) * 2731) % length;  // voices start out of phase
         for (int h = 1; static_cast<double>(h * c) * s.rate / length < nyquist; ++h) {
-            const double a = harmonic(wave, h) * lowpass_gain(static_cast<double>(h * c) * s.rate / length, cutoff, resonance);
+            const double a =
+                harmonic(wave, h) *
+                lowpass_gain(static_cast<double>(h * c) * s.rate / length, cutoff, resonance);
             if (a == 0.0) continue;
             for (int i = 0; i < length; ++i) {
-                s.wave[static_cast<size_t>(i)] += a * table[static_cast<size_t>((h * c * (i + start)) % length)];
+                s.wave[static_cast<size_t>(i)] +=
+                    a * table[static_cast<size_t>((h * c * (i + start)) % length)];
             }
         }
     }
     if (sub > 0) {
         for (int i = 0; i < length; ++i) {
-            s.wave[static_cast<size_t>(i)] += sub * voices * table[static_cast<size_t>((cycles / 2 * i) % length)];
+            s.wave[static_cast<size_t>(i)] +=
+                sub * voices * table[static_cast<size_t>((cycles / 2 * i) % length)];
         }
     }
     s.loop_start = 0;
@@ -99,8 +108,9 @@ void bell(const InstrumentRecipe& r, SynthSample& s) {
     for (int i = 0; i < length; ++i) {
         const double t = static_cast<double>(i) / length;
         const double m = index * sine_turns(static_cast<double>(modulator) * t);
-        s.wave[static_cast<size_t>(i)] = sine_turns(cycles * t + m / (2 * synth_pi)) +
-                                         shimmer * sine_turns((cycles + 1) * t + m / (2 * synth_pi));
+        s.wave[static_cast<size_t>(i)] =
+            sine_turns(cycles * t + m / (2 * synth_pi)) +
+            shimmer * sine_turns((cycles + 1) * t + m / (2 * synth_pi));
     }
     s.loop_start = 0;
     s.loop_length = length;
@@ -127,9 +137,11 @@ void pluck(const InstrumentRecipe& r, SynthSample& s) {
         }
     }
     const int attack = static_cast<int>(s.rate * 0.002);
-    for (int i = 0; i < attack && i < n; ++i) s.wave[static_cast<size_t>(i)] *= static_cast<double>(i) / attack;
+    for (int i = 0; i < attack && i < n; ++i)
+        s.wave[static_cast<size_t>(i)] *= static_cast<double>(i) / attack;
     const int tail = static_cast<int>(s.rate * 0.004);
-    for (int i = 0; i < tail && i < n; ++i) s.wave[static_cast<size_t>(n - 1 - i)] *= static_cast<double>(i) / tail;
+    for (int i = 0; i < tail && i < n; ++i)
+        s.wave[static_cast<size_t>(n - 1 - i)] *= static_cast<double>(i) / tail;
 }
 
 }  // namespace

@@ -13,15 +13,16 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
 }
 // A fixed-size text field, padded with zero bytes (the module's names are content only).
 void put_text(std::vector<uint8_t>& out, const std::string& text, size_t size) {
-    for (size_t i = 0; i < size; ++i) put8(out, i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
+    for (size_t i = 0; i < size; ++i)
+        put8(out, i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
 }
 
 void write_instrument(std::vector<uint8_t>& out, const ComposedInstrument& in) {
     put32(out, 263);  // instrument header size, as FT2 writes it
     put_text(out, in.name, 22);
-    put8(out, 0);   // type
-    put16(out, 1);  // one sample
-    put32(out, 40);  // sample header size
+    put8(out, 0);                               // type
+    put16(out, 1);                              // one sample
+    put32(out, 40);                             // sample header size
     for (int i = 0; i < 96; ++i) put8(out, 0);  // every note plays sample 0
     for (size_t i = 0; i < 12; ++i) {
         put16(out, i < in.envelope.size() ? in.envelope[i].tick : 0);
@@ -99,7 +100,8 @@ std::vector<uint8_t> pack_pattern(const Pattern& pattern) {
     return data;
 }
 
-std::vector<uint8_t> write_xm(const Score& score, const std::vector<ComposedInstrument>& instruments) {
+std::vector<uint8_t> write_xm(const Score& score,
+                              const std::vector<ComposedInstrument>& instruments) {
     std::vector<uint8_t> out;
     put_text(out, "Extended Module: ", 17);
     put_text(out, score.title, 20);
@@ -115,7 +117,8 @@ std::vector<uint8_t> write_xm(const Score& score, const std::vector<ComposedInst
     put16(out, 1);    // linear frequency table
     put16(out, 6);    // speed: ticks per row
     put16(out, 125);  // tempo in BPM
-    for (size_t i = 0; i < 256; ++i) put8(out, i < score.orders.size() ? static_cast<uint32_t>(score.orders[i]) : 0);
+    for (size_t i = 0; i < 256; ++i)
+        put8(out, i < score.orders.size() ? static_cast<uint32_t>(score.orders[i]) : 0);
 
     for (const Pattern& p : score.patterns) {
         const std::vector<uint8_t> packed = pack_pattern(p);

@@ -21,13 +21,14 @@ struct ComposedInstrument {
     int8_t finetune = 0, relative_note = 0;
     // The instrument.
     std::vector<ComposedEnvelopePoint> envelope;  // empty: no volume envelope
-    int sustain_point = -1;                 // -1: none
+    int sustain_point = -1;                       // -1: none
     uint16_t fadeout = 0;
     uint8_t vibrato_type = 0, vibrato_sweep = 0, vibrato_depth = 0, vibrato_rate = 0;
 };
 
 // The whole module as bytes, speed 6, tempo 125, linear frequencies.
-std::vector<uint8_t> write_xm(const Score& score, const std::vector<ComposedInstrument>& instruments);
+std::vector<uint8_t> write_xm(const Score& score,
+                              const std::vector<ComposedInstrument>& instruments);
 
 // Packs one pattern the FT2 way: a byte of flags when that is shorter than
 // the five plain bytes of a cell.

@@ -63,7 +63,8 @@ Levels measure(const std::vector<float>& lr, size_t first, size_t end) {
 }
 
 bool beat_row(int absolute) {
-    return (absolute >= at(2, 0) && absolute < at(8, 0)) || (absolute >= at(11, 52) && absolute < at(19, 56));
+    return (absolute >= at(2, 0) && absolute < at(8, 0)) ||
+           (absolute >= at(11, 52) && absolute < at(19, 56));
 }
 
 void write_wav(const char* path, const std::vector<float>& lr) {
@@ -71,9 +72,18 @@ void write_wav(const char* path, const std::vector<float>& lr) {
     auto put32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto put16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
     const uint32_t bytes = static_cast<uint32_t>(lr.size() * 2);
-    out.write("RIFF", 4); put32(36 + bytes); out.write("WAVEfmt ", 8);
-    put32(16); put16(1); put16(2); put32(rate); put32(rate * 4); put16(4); put16(16);
-    out.write("data", 4); put32(bytes);
+    out.write("RIFF", 4);
+    put32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    put32(16);
+    put16(1);
+    put16(2);
+    put32(rate);
+    put32(rate * 4);
+    put16(4);
+    put16(16);
+    out.write("data", 4);
+    put32(bytes);
     for (float v : lr) {
         const float c = std::fmax(-1.0f, std::fmin(1.0f, v));
         put16(static_cast<uint16_t>(static_cast<int16_t>(std::lrint(c * 32767.0f))));
@@ -88,7 +98,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
     if (bytes.empty()) {
         std::fprintf(stderr, "%s: cannot read\n", argv[1]);
         return 1;
@@ -102,15 +113,16 @@ int main(int argc, char** argv) {
         lr.insert(lr.end(), chunk.begin(), chunk.begin() + 2 * static_cast<long>(got));
     }
     const size_t frames = lr.size() / 2;
-    std::printf("module %zu bytes, duration %.2f s, rendered %.2f s\n", bytes.size(), mod.get_duration_seconds(),
-                static_cast<double>(frames) / rate);
+    std::printf("module %zu bytes, duration %.2f s, rendered %.2f s\n", bytes.size(),
+                mod.get_duration_seconds(), static_cast<double>(frames) / rate);
 
     std::printf("\n%-26s %9s %9s %9s %9s\n", "section", "peak dB", "RMS dB", "<200Hz", ">4kHz");
     for (const Section& s : sections) {
         const size_t first = static_cast<size_t>(s.first_row) * samples_per_row;
         const size_t end = std::min(frames, static_cast<size_t>(s.end_row) * samples_per_row);
         const Levels v = measure(lr, first, end);
-        std::printf("%-26s %9.2f %9.2f %9.2f %9.2f\n", s.name, db(v.peak), db(v.rms), db(v.low_rms), db(v.high_rms));
+        std::printf("%-26s %9.2f %9.2f %9.2f %9.2f\n", s.name, db(v.peak), db(v.rms), db(v.low_rms),
+                    db(v.high_rms));
     }
     std::printf("\n%-6s %9s %9s\n", "order", "peak dB", "RMS dB");
     for (int o = 0; o < 24; ++o) {
@@ -129,14 +141,20 @@ int main(int argc, char** argv) {
         int worst_row = -1;
         bool any = false;
         for (int r = at(o, 0); r < at(o + 1, 0); ++r) {
-            if ((r % rows_per_order & 7) != 4 || (beat_row(at(o, 0)) != beat_row(r) && o != 11)) continue;
+            if ((r % rows_per_order & 7) != 4 || (beat_row(at(o, 0)) != beat_row(r) && o != 11))
+                continue;
             if (o == 11 && !beat_row(r)) continue;
             any = true;
             const long start = static_cast<long>(r) * samples_per_row;
             const double onset = band_energy(high, start, window);
-            const double ratio = onset / std::fmax(1e-12, band_energy(high, start - window, window));
-            const double odd = std::fmax(band_energy(high, start - samples_per_row, window), band_energy(high, start + samples_per_row, window));
-            if (ratio < worst) { worst = ratio; worst_row = r % rows_per_order; }
+            const double ratio =
+                onset / std::fmax(1e-12, band_energy(high, start - window, window));
+            const double odd = std::fmax(band_energy(high, start - samples_per_row, window),
+                                         band_energy(high, start + samples_per_row, window));
+            if (ratio < worst) {
+                worst = ratio;
+                worst_row = r % rows_per_order;
+            }
             worst_odd = std::fmin(worst_odd, onset / std::fmax(1e-12, odd));
         }
         if (!any) continue;

@@ -20,7 +20,7 @@ struct Point {
 
 struct Segment {
     Point a, b;
-    bool square_a, square_b;  // cut square at this end instead of rounded
+    bool square_a, square_b;          // cut square at this end instead of rounded
     double left, right, top, bottom;  // bounds, widened by half the stroke
 };
 
@@ -67,7 +67,7 @@ void emit_corner(Point a, Point p, Point b, double r) {
     }
     const Point u = scaled(difference(p, a), 1.0 / la);  // arriving direction
     const Point v = scaled(difference(b, p), 1.0 / lb);  // leaving direction
-    const double cos_corner = -(u.x * v.x + u.y * v.y);    // cosine of the angle a-p-b
+    const double cos_corner = -(u.x * v.x + u.y * v.y);  // cosine of the angle a-p-b
     if (cos_corner <= -0.9999 || cos_corner >= 0.9999) {
         emit(p);
         return;
@@ -113,7 +113,8 @@ void add_path(const NameLine& line, const GlyphPath& path, double ox, double oy)
     }
     outline_count = 0;
     if (path.closed) {
-        for (int i = 0; i < n; ++i) emit_corner(p[(i + n - 1) % n], p[i], p[(i + 1) % n], path.corner_radius);
+        for (int i = 0; i < n; ++i)
+            emit_corner(p[(i + n - 1) % n], p[i], p[(i + 1) % n], path.corner_radius);
     } else {
         emit(p[0]);
         for (int i = 1; i + 1 < n; ++i) emit_corner(p[i - 1], p[i], p[i + 1], path.corner_radius);
@@ -131,7 +132,9 @@ void add_path(const NameLine& line, const GlyphPath& path, double ox, double oy)
 // The slant is a shear about the baseline, applied when sampling: the
 // sheared picture point (x, y) shows the upright glyph point returned here,
 // so square ends stay level and rounds become ellipses as in a true oblique.
-double upright_x(const NameLine& line, double x, double y) { return x - line.slant * (line.baseline - y); }
+double upright_x(const NameLine& line, double x, double y) {
+    return x - line.slant * (line.baseline - y);
+}
 
 double smaller(double a, double b) { return a < b ? a : b; }
 double larger(double a, double b) { return a > b ? a : b; }
@@ -166,7 +169,8 @@ bool lay_out_name_line(const NameLine& line) {
     double pen = line.left;
     for (const char* c = line.text; *c; ++c) {
         const Glyph& g = line.glyphs[static_cast<unsigned char>(*c)];
-        for (int i = 0; i < g.path_count; ++i) add_path(line, line.paths[g.first_path + i], pen, line.baseline);
+        for (int i = 0; i < g.path_count; ++i)
+            add_path(line, line.paths[g.first_path + i], pen, line.baseline);
         pen += g.advance + line.tracking;
     }
     if (overflow) {
@@ -181,7 +185,8 @@ bool lay_out_name_line(const NameLine& line) {
         const double left = s.left + smaller(shift_top, shift_bottom);
         const double right = s.right + larger(shift_top, shift_bottom);
         if (left < 0.0 || s.top < 0.0 || right > strip_columns || s.bottom > strip_rows) {
-            std::fprintf(stderr, "name line: a stroke leaves the strip near (%.1f, %.1f)\n", s.a.x, s.a.y);
+            std::fprintf(stderr, "name line: a stroke leaves the strip near (%.1f, %.1f)\n", s.a.x,
+                         s.a.y);
             return false;
         }
     }
@@ -222,7 +227,8 @@ void render_name_line(const NameLine& line, uint8_t* picture) {
                 }
             }
             const double value = brightness * ink / (samples * samples);
-            picture[(strip_top + row) * picture_width + column] = static_cast<uint8_t>(std::floor(value + 0.5));
+            picture[(strip_top + row) * picture_width + column] =
+                static_cast<uint8_t>(std::floor(value + 0.5));
         }
     }
 }

@@ -27,13 +27,13 @@ struct Glyph {
 };
 
 struct NameLine {
-    double stroke;      // stroke width in pixels
-    double baseline;    // strip row of the baseline
-    double left;        // strip column where the first glyph starts
-    double tracking;    // extra space after every glyph
-    double slant;       // sideways lean: x moves right by slant * height above the baseline
-    double shade[3];    // ink brightness at the top of the strip and at the baseline, 0..255
-    double cut[2];      // a horizontal slit through the letters, glyph units above the baseline
+    double stroke;    // stroke width in pixels
+    double baseline;  // strip row of the baseline
+    double left;      // strip column where the first glyph starts
+    double tracking;  // extra space after every glyph
+    double slant;     // sideways lean: x moves right by slant * height above the baseline
+    double shade[3];  // ink brightness at the top of the strip and at the baseline, 0..255
+    double cut[2];    // a horizontal slit through the letters, glyph units above the baseline
     char text[max_text];
     Glyph glyphs[128];
     GlyphPath paths[max_glyph_paths];

@@ -56,7 +56,8 @@ bool read_name_line(const char* path, NameLine* line) {
             have_text = true;
         } else if (std::strcmp(word, "glyph") == 0) {
             if (!recipe_word(&reader, word)) break;
-            const int code = std::strcmp(word, "space") == 0 ? ' ' : static_cast<unsigned char>(word[0]);
+            const int code =
+                std::strcmp(word, "space") == 0 ? ' ' : static_cast<unsigned char>(word[0]);
             if (code >= 128 || (word[1] != '\0' && code != ' ')) {
                 recipe_error(&reader, "a glyph is one ASCII character or \"space\":", word);
                 break;
@@ -85,9 +86,11 @@ bool read_name_line(const char* path, NameLine* line) {
     }
     if (!reader.failed && !have_text) recipe_error(&reader, "no text line", "");
     if (!reader.failed && !(line->stroke > 0.0)) recipe_error(&reader, "no stroke width", "");
-    if (!reader.failed && !(line->shade[2] > 0.0)) recipe_error(&reader, "the shade needs a cap height", "");
+    if (!reader.failed && !(line->shade[2] > 0.0))
+        recipe_error(&reader, "the shade needs a cap height", "");
     for (const char* c = line->text; !reader.failed && *c; ++c) {
-        if (static_cast<unsigned char>(*c) >= 128 || !line->glyphs[static_cast<unsigned char>(*c)].defined) {
+        if (static_cast<unsigned char>(*c) >= 128 ||
+            !line->glyphs[static_cast<unsigned char>(*c)].defined) {
             const char missing[2] = {*c, '\0'};
             recipe_error(&reader, "no glyph for", missing);
         }

@@ -41,7 +41,9 @@ bool write_raw(const char* path) {
 int main(int argc, char** argv) {
     const bool with_preview = argc == 5 && std::strcmp(argv[3], "--preview") == 0;
     if (argc != 3 && !with_preview) {
-        std::fprintf(stderr, "usage: picture_builder <recipe directory> <output.raw> [--preview <directory>]\n");
+        std::fprintf(
+            stderr,
+            "usage: picture_builder <recipe directory> <output.raw> [--preview <directory>]\n");
         return 2;
     }
     char path[4096];

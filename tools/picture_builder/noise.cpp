@@ -14,7 +14,9 @@ uint32_t lattice_hash(int32_t x, int32_t y) {
 
 namespace {
 
-double lattice_value(int32_t x, int32_t y) { return (lattice_hash(x, y) >> 8) * (1.0 / 16777215.0); }
+double lattice_value(int32_t x, int32_t y) {
+    return (lattice_hash(x, y) >> 8) * (1.0 / 16777215.0);
+}
 
 double fade(double t) { return t * t * (3.0 - 2.0 * t); }
 

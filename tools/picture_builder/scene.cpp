@@ -15,8 +15,8 @@ constexpr int max_depth = 5;
 constexpr double floor_reach = 1e4;
 
 const SceneRecipe* scene;
-Vec3 sample_light;       // the sun direction of the current sample, jittered for soft shadows
-double sample_tilt[2];   // the floor normal's tilt for the current sample (sideways, forwards)
+Vec3 sample_light;      // the sun direction of the current sample, jittered for soft shadows
+double sample_tilt[2];  // the floor normal's tilt for the current sample (sideways, forwards)
 
 struct Hit {
     double t;
@@ -68,7 +68,7 @@ double diamond_heading(Vec3 dir) {
     const double ax = x < 0.0 ? -x : x;
     const double az = z < 0.0 ? -z : z;
     if (ax + az == 0.0) return 0.0;
-    if (z <= 0.0 && x <= 0.0) return ax / (ax + az);        // back to left
+    if (z <= 0.0 && x <= 0.0) return ax / (ax + az);       // back to left
     if (z > 0.0 && x <= 0.0) return 1.0 + az / (ax + az);  // left to ahead
     if (z > 0.0) return 2.0 + ax / (ax + az);              // ahead to right
     return 3.0 + az / (ax + az);                           // right to back
@@ -83,7 +83,8 @@ double sky(Vec3 dir, bool with_mountains) {
 
     const double c = dot(dir, scene->sun);
     const double facing = c > 0.0 ? c : 0.0;
-    const double glow = scene->sun_halo[0] * pow2n(facing, 3) + scene->sun_halo[1] * pow2n(facing, 6) +
+    const double glow = scene->sun_halo[0] * pow2n(facing, 3) +
+                        scene->sun_halo[1] * pow2n(facing, 6) +
                         scene->sun_halo[2] * pow2n(facing, 10);
     value += glow;
     // A far mountain range all round the horizon: its ridge height follows the
@@ -115,7 +116,8 @@ double sky(Vec3 dir, bool with_mountains) {
         const double n = fractal_noise(u * 0.4, v * 1.8, 6);
         const double density = smoothstep(scene->clouds[2], scene->clouds[2] + 0.22, n) *
                                smoothstep(0.004, 0.08, dir.y);
-        const double rim = scene->clouds[4] * glow * smoothstep(scene->clouds[2] + 0.2, scene->clouds[2], n);
+        const double rim =
+            scene->clouds[4] * glow * smoothstep(scene->clouds[2] + 0.2, scene->clouds[2], n);
         const double body = value * (1.0 - scene->clouds[3]) + rim;
         value = mix(value, body, density);
     }
@@ -130,7 +132,8 @@ double floor_colour(Vec3 dir, Vec3 point, double distance, int depth) {
                            static_cast<long long>(std::floor(point.z / tile));
     double base = (cell & 1) ? scene->floor_tiles[1] : scene->floor_tiles[2];
     base *= 1.0 - scene->floor_tiles[3] * (fractal_noise(point.x * 3.0, point.z * 3.0, 3) - 0.5);
-    const double direct = in_shadow(point) ? 0.0 : scene->sun_light * (sample_light.y > 0.0 ? sample_light.y : 0.0);
+    const double direct =
+        in_shadow(point) ? 0.0 : scene->sun_light * (sample_light.y > 0.0 ? sample_light.y : 0.0);
     const double lit = base * (scene->ambient + direct);
 
     const double grazing = 1.0 + dir.y;  // 1 - cos(incidence) with the normal (0, 1, 0)
@@ -142,7 +145,8 @@ double floor_colour(Vec3 dir, Vec3 point, double distance, int depth) {
     const Vec3 normal = normalize(Vec3{sample_tilt[0] * 0.3, 1.0, sample_tilt[1]});
     Vec3 mirrored = reflect(dir, normal);
     if (mirrored.y <= 0.0) mirrored = Vec3{dir.x, -dir.y, dir.z};
-    const double reflected = depth < max_depth ? trace(point, mirrored, depth + 1) : sky(mirrored, true);
+    const double reflected =
+        depth < max_depth ? trace(point, mirrored, depth + 1) : sky(mirrored, true);
     const double colour = mix(lit, reflected, fresnel);
 
     // Fog towards the sky just above the horizon in the same heading.
@@ -156,7 +160,8 @@ double floor_colour(Vec3 dir, Vec3 point, double distance, int depth) {
 double sphere_colour(const Sphere& s, Vec3 dir, Vec3 point, int depth) {
     const Vec3 normal = (point - s.centre) * (1.0 / s.radius);
     const Vec3 mirrored = reflect(dir, normal);
-    const double reflected = depth < max_depth ? trace(point, mirrored, depth + 1) : sky(mirrored, true);
+    const double reflected =
+        depth < max_depth ? trace(point, mirrored, depth + 1) : sky(mirrored, true);
     const double facing = dot(normal, sample_light);
     const double direct = facing > 0.0 && !in_shadow(point) ? scene->sun_light * facing : 0.0;
     const double matte = s.paint * (scene->ambient + direct);
@@ -181,7 +186,8 @@ double frame_shading(double x, double y) {
     const double cx = (x - 320.0) / 320.0;
     const double cy = (y - 240.0) / 320.0;
     const double vignette = 1.0 - scene->vignette * (cx * cx + cy * cy);
-    const double bottom = mix(1.0, scene->bottom_fade[2], smoothstep(scene->bottom_fade[0], scene->bottom_fade[1], y));
+    const double bottom = mix(1.0, scene->bottom_fade[2],
+                              smoothstep(scene->bottom_fade[0], scene->bottom_fade[1], y));
     return near_box * vignette * bottom;
 }
 
@@ -239,7 +245,8 @@ void render_scene(const SceneRecipe& recipe, uint8_t* grey) {
                     sum += clamp01(trace(recipe.eye, dir, 0) * recipe.exposure);
                 }
             }
-            const double flare = sun_depth > 0.0 ? flare_light(x + 0.5, y + 0.5, sun_x, sun_y) : 0.0;
+            const double flare =
+                sun_depth > 0.0 ? flare_light(x + 0.5, y + 0.5, sun_x, sun_y) : 0.0;
             const double linear = (sum / (n * n) + flare) * frame_shading(x + 0.5, y + 0.5);
             // A mild display curve (power 3/4) lifts the shadows a little,
             // where the colouring (dark blue-grey at 0) has the least room.

@@ -28,13 +28,13 @@ struct Flare {
 
 struct SceneRecipe {
     Vec3 eye, target;
-    double lens;     // half-width of the image plane at distance 1
-    double samples;  // supersamples per pixel along each axis
-    Vec3 sun;        // direction towards the sun (normalised when read)
-    double sun_disc[2];     // angular radius, brightness
-    double sun_halo[3];     // broad, medium and tight glow strengths
-    double sun_light;       // direct light on surfaces
-    double shadow_blur;     // how far the shadow rays spread (soft edges)
+    double lens;         // half-width of the image plane at distance 1
+    double samples;      // supersamples per pixel along each axis
+    Vec3 sun;            // direction towards the sun (normalised when read)
+    double sun_disc[2];  // angular radius, brightness
+    double sun_halo[3];  // broad, medium and tight glow strengths
+    double sun_light;    // direct light on surfaces
+    double shadow_blur;  // how far the shadow rays spread (soft edges)
     double ambient;
     double sky[3];          // zenith, horizon, haze above the horizon
     double mountains[3];    // ridge height (as dir.y), pattern scale, share of sky light left
@@ -43,7 +43,7 @@ struct SceneRecipe {
     double floor_gloss[3];  // reflection at normal incidence, at grazing incidence; blur
     double fog;             // distance at which the floor is half hidden
     double exposure;
-    double shade_box[5];    // darkening around the name strip: left, top, right, bottom, reach
+    double shade_box[5];  // darkening around the name strip: left, top, right, bottom, reach
     double vignette;
     double bottom_fade[3];  // row where it starts, row where it ends, brightness left
     Sphere spheres[max_spheres];

@@ -86,15 +86,19 @@ bool read_scene_recipe(const char* path, SceneRecipe* recipe) {
     }
     // Values that would divide by zero or leave the ray tracer without a
     // direction are refused here rather than turned into NaN greys.
-    if (!reader.failed && (s.samples < 1 || s.samples > 16)) recipe_error(&reader, "samples must be 1..16", "");
+    if (!reader.failed && (s.samples < 1 || s.samples > 16))
+        recipe_error(&reader, "samples must be 1..16", "");
     if (!reader.failed && !(s.lens > 0.0)) recipe_error(&reader, "lens must be above 0", "");
-    if (!reader.failed && !(s.floor_tiles[0] >= 0.001)) recipe_error(&reader, "tile size must be 0.001 or more", "");
-    if (!reader.failed && !(dot(s.sun, s.sun) > 0.0)) recipe_error(&reader, "the sun needs a direction", "");
+    if (!reader.failed && !(s.floor_tiles[0] >= 0.001))
+        recipe_error(&reader, "tile size must be 0.001 or more", "");
+    if (!reader.failed && !(dot(s.sun, s.sun) > 0.0))
+        recipe_error(&reader, "the sun needs a direction", "");
     if (!reader.failed && !(dot(s.target - s.eye, s.target - s.eye) > 0.0)) {
         recipe_error(&reader, "the eye must not stand on its target", "");
     }
     for (int i = 0; i < s.sphere_count && !reader.failed; ++i) {
-        if (!(s.spheres[i].radius > 0.0)) recipe_error(&reader, "a sphere radius must be above 0", "");
+        if (!(s.spheres[i].radius > 0.0))
+            recipe_error(&reader, "a sphere radius must be above 0", "");
     }
     if (reader.failed) return false;
     s.sun = normalize(s.sun);

@@ -67,7 +67,8 @@ Summary summarise(std::vector<uint64_t> values) {
     double sum = 0;
     for (const uint64_t v : values) sum += static_cast<double>(v);
     const auto at = [&](double q) {
-        return static_cast<double>(values[static_cast<size_t>(q * static_cast<double>(values.size() - 1))]);
+        return static_cast<double>(
+            values[static_cast<size_t>(q * static_cast<double>(values.size() - 1))]);
     };
     return {sum / static_cast<double>(values.size()) / 1e6, at(0.5) / 1e6, at(0.99) / 1e6,
             static_cast<double>(values.back()) / 1e6};
@@ -102,9 +103,10 @@ void conversion_cost() {
     }
     std::sort(copy.begin(), copy.end());
     std::sort(present.begin(), present.end());
-    std::printf("present_frame (timer thread's work)  median %.3f ms = %.2f x memcpy of %zu bytes\n",
-                static_cast<double>(present[20]) / 1e6,
-                static_cast<double>(present[20]) / static_cast<double>(copy[20]), sizeof target);
+    std::printf(
+        "present_frame (timer thread's work)  median %.3f ms = %.2f x memcpy of %zu bytes\n",
+        static_cast<double>(present[20]) / 1e6,
+        static_cast<double>(present[20]) / static_cast<double>(copy[20]), sizeof target);
 }
 
 }  // namespace
@@ -176,13 +178,16 @@ int main(int argc, char** argv) {
     std::printf("flipped frames never shown           %llu\n",
                 static_cast<unsigned long long>(never_shown));
     print("present_frame on the timer thread", summarise(cost));
-    print("flip to screen (present returned)", summarise(std::vector<uint64_t>(to_screen, to_screen + shown)));
-    std::printf("flip to light as the display measures it %.3f ms (median of the last %zu frames)\n",
-                static_cast<double>(display_latency_ns()) / 1e6, display_latency_window);
-    std::printf("main thread CPU                      %.1f %% of one core (%llu loop turns, "
-                "%.1f %% of the wall time in pump_messages)\n",
-                100.0 * static_cast<double>(cpu) / static_cast<double>(wall),
-                static_cast<unsigned long long>(turns),
-                100.0 * static_cast<double>(pump_ns) / static_cast<double>(wall));
+    print("flip to screen (present returned)",
+          summarise(std::vector<uint64_t>(to_screen, to_screen + shown)));
+    std::printf(
+        "flip to light as the display measures it %.3f ms (median of the last %zu frames)\n",
+        static_cast<double>(display_latency_ns()) / 1e6, display_latency_window);
+    std::printf(
+        "main thread CPU                      %.1f %% of one core (%llu loop turns, "
+        "%.1f %% of the wall time in pump_messages)\n",
+        100.0 * static_cast<double>(cpu) / static_cast<double>(wall),
+        static_cast<unsigned long long>(turns),
+        100.0 * static_cast<double>(pump_ns) / static_cast<double>(wall));
     return 0;
 }
