@@ -25,4 +25,4 @@ void display_latency_reset();
 // The estimate from the latest samples (oldest first, at most
 // display_latency_window of them): their median, clamped into
 // [0, display_latency_most_ns]; the first guess when there are none.
-int64_t display_latency_estimate(const int64_t* samples, size_t count);
+int64_t display_latency_estimate(const int64_t* latest, size_t count);

@@ -3,7 +3,7 @@
 // by the command line, before the display opens; the window and the display
 // device read it when they make and take the window.
 
-void use_windowed_display(bool windowed);
+void use_windowed_display(bool on);
 bool windowed_display();
 
 // The size of the window when the show opens in one: 640x480, or twice that

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -25,7 +26,7 @@ std::string pace(int64_t done, int64_t total, double seconds, const char* betwee
     if (fps <= 0) {
         std::snprintf(text, sizeof text, "%.1f fps%s--:-- left", 0.0, between);
     } else {
-        const int64_t left = static_cast<int64_t>(static_cast<double>(total - done) / fps + 0.5);
+        const int64_t left = std::llround(static_cast<double>(total - done) / fps);
         std::snprintf(text, sizeof text, "%.1f fps%s%lld:%02lld left", fps, between,
                       static_cast<long long>(left / 60), static_cast<long long>(left % 60));
     }

@@ -15,6 +15,7 @@ int64_t overlap(int64_t i, int64_t o, int64_t source_size, int64_t size) {
 }  // namespace
 
 std::vector<uint8_t> scale_icon(const uint8_t* rgba, int32_t source_size, int32_t size) {
+    if (source_size <= 0 || size <= 0) return {};
     std::vector<uint8_t> out(static_cast<size_t>(size) * size * 4);
     for (int32_t oy = 0; oy < size; ++oy) {
         for (int32_t ox = 0; ox < size; ++ox) {
