@@ -31,11 +31,11 @@ const TextPage text_pages[text_page_count] = {
      "saunas at home!",
      7},
     {"48 hours of non-stop\n"
-     "partying, day and night\n"
+     "fun until sunday\n"
      "\n"
-     "demo shows on the big\n"
-     "screen every evening,\n"
-     "the best of the year",
+     "each night we show\n"
+     "all the demos on a big\n"
+     "screen, live and loud",
      8},
     {"competitions: pc demo,\n"
      "64k intro, 4k intro,\n"
