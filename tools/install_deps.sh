@@ -15,10 +15,21 @@ packages=(
   libpulse-dev
   pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
   clang libclang-rt-14-dev
+  # The arm64 cross build and qemu-user to run it (make test-arm64): the arm64
+  # builds of the libraries stand beside the host's (multiarch).
+  g++-aarch64-linux-gnu qemu-user
+  libsdl2-dev:arm64 libopenmpt-dev:arm64 libpng-dev:arm64
+  libgtest-dev:arm64 libgmock-dev:arm64
+  libpulse-dev:arm64 libx11-dev:arm64 libxrandr-dev:arm64 libxfixes-dev:arm64
 )
 
-# The arm64 cross build and qemu-user (make test-arm64) have their own list.
-"$(dirname "$0")/install_arm64_deps.sh"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+
+if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  echo "adding the dpkg architecture arm64"
+  "${sudo_cmd[@]}" dpkg --add-architecture arm64
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -32,8 +43,6 @@ if [ "${#missing[@]}" -eq 0 ]; then
 fi
 
 echo "installing: ${missing[*]}"
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
