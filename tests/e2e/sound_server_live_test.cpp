@@ -274,12 +274,12 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
     if (!out.song.found) return out;
     EXPECT_FALSE(out.song.corrupt)
         << "the sink heard something else than the song at song frame " << out.song.corrupt_at;
-    EXPECT_EQ(out.song.frames_lost, 0) << "song frames never reached the sink";
     // It played until it was stopped: all but the last half second before
     // SIGTERM came through.
     EXPECT_GE(static_cast<double>(out.song.frames_matched), (stop_after_s - 4.0) * rate);
 
     out.pause_detector_real_time = detector.real_time;
+    int64_t unexplained_frames_lost = 0;
     for (const SongInRecording::Gap& g : out.song.gaps) {
         const double ms = static_cast<double>(g.frames) / rate * 1e3;
         const double at = monitor_frame_ns(rec, g.recording_frame);
@@ -291,8 +291,12 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
             out.longest_excused_gap_ms = std::max(out.longest_excused_gap_ms, ms);
         } else {
             out.longest_gap_ms = std::max(out.longest_gap_ms, ms);
+            unexplained_frames_lost += g.frames_lost;
         }
     }
+    // A pause of the whole machine may also cost the song frames (the server
+    // drops what came too late); anywhere else a lost frame is a fault.
+    EXPECT_EQ(unexplained_frames_lost, 0) << "song frames never reached the sink";
 
     const Trace trace = read_trace(out.run.trace_path);
     out.frames_on_screen = trace.frames.size();
