@@ -11,11 +11,11 @@ const TextPage text_pages[text_page_count] = {
     {"Quorvel 2002\n"
      "the lakeside demo party\n"
      "\n"
-     "friday 16th to sunday\n"
-     "18th of august 2002\n"
-     "in the old ferry hall\n"
-     "by the harbour of\n"
-     "Vellmo, Lake Orrin",
+     "friday 16th until sunday\n"
+     "the 18th of august 2002\n"
+     "in the old ferry hall by\n"
+     "the harbour of Vellmo\n"
+     "(Lake Orrin, west shore).",
      9},
     {"there is room for 400\n"
      "computers, a big screen\n"

@@ -135,17 +135,14 @@ struct PageRow {
     size_t bytes;
     size_t longest_chars;
     int32_t longest_pixels;
-    bool worded_to_fit;  // false: the page still carries its earlier wording
 };
 constexpr PageRow page_rows[] = {
-    {1, 159, 25, 469, false}, {2, 145, 23, 459, true}, {3, 80, 26, 481, true},
-    {4, 102, 22, 408, true},  {5, 114, 25, 468, true}, {6, 66, 22, 436, true},
-    {7, 57, 24, 442, true},   {8, 45, 20, 381, true},
+    {1, 159, 25, 469}, {2, 145, 23, 459}, {3, 80, 26, 481}, {4, 102, 22, 408},
+    {5, 114, 25, 468}, {6, 66, 22, 436},  {7, 57, 24, 442}, {8, 45, 20, 381},
 };
 
 TEST(TextPages, BytesAndLongestLineAsListed) {
     for (const PageRow& row : page_rows) {
-        if (!row.worded_to_fit) continue;
         const char* text = text_pages[row.page].text;
         const std::vector<std::string> lines = lines_of(text);
         EXPECT_EQ(std::strlen(text), row.bytes) << "page " << row.page;
