@@ -137,10 +137,26 @@ TEST_F(Wayland, EscapeEndsTheShowWithZero) {
     // focus, and weston hands them to the surface with its keyboard focus.
     const uint64_t weston_window = x11_find_viewable_window("Weston Compositor - screen0");
     ASSERT_NE(weston_window, 0u);
-    x11_focus_window(weston_window);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ASSERT_EQ(std::system("xdotool key Escape"), 0);
-    EXPECT_EQ(wait_for_exit(pid, std::chrono::seconds(15)), 0) << read_file(stderr_path("escape"));
+    // The focus takes a moment to travel from the X server through weston to
+    // the surface, and a key typed before it arrives goes nowhere: the key is
+    // typed again each second until the show ends (or 15 s have passed).
+    bool ended = false;
+    for (int attempt = 0; attempt < 15 && !ended; ++attempt) {
+        x11_focus_window(weston_window);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_EQ(std::system("xdotool key Escape"), 0);
+        for (int waited = 0; waited < 40 && !ended; ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+        }
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "Escape did not end the show\n" << read_file(stderr_path("escape"));
+    EXPECT_TRUE(WIFEXITED(status)) << read_file(stderr_path("escape"));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(stderr_path("escape"));
 }
 
 TEST_F(Wayland, AFailedStartUpSaysSoAndDoesNotWaitForADialog) {
