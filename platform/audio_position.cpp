@@ -1,5 +1,7 @@
 #include "platform/audio_position.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint64_t word_mask = 0xFFFFFFFFu;
@@ -86,12 +88,21 @@ bool audio_position_latency_from_queue(const AudioPositionLog* log, int64_t at_n
     BufferClock clock;
     if (!read_buffer_clock(log, &clock)) return false;
     const int64_t rate = log->frame_rate.load(std::memory_order_relaxed);
-    // Heard at at_ns: everything handed over minus what is queued; the clock
-    // puts it at the last buffer's start plus the time since, minus the latency.
+    // Heard at at_ns: everything the server has been sent minus what it still
+    // holds; the clock puts it at the last buffer's start plus the time since,
+    // minus the latency.
     const int64_t since = at_ns - clock.handed_ns;
     const int64_t played = since >= 0 ? frames_in(since, rate) : -frames_in(-since, rate);
-    *latency_frames = queued_frames - clock.frames + played;
+    const int64_t sent_of_last = std::clamp<int64_t>(played, 0, clock.frames);
+    *latency_frames = queued_frames - sent_of_last + played;
     return true;
+}
+
+int64_t audio_position_inferred_latency(uint32_t server_buffering_frames, uint32_t period_frames,
+                                        uint32_t buffer_frames) {
+    const int64_t period = period_frames;
+    if (server_buffering_frames == 0) return 2 * period - buffer_frames;
+    return std::max<int64_t>(server_buffering_frames, 2 * period) + period;
 }
 
 int64_t audio_position_heard_frame(const AudioPositionLog* log, int64_t now_ns, int64_t lead_ns) {

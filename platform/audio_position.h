@@ -68,11 +68,28 @@ void audio_position_set_period(AudioPositionLog* log, uint32_t period_frames);
 // was handed over in between.
 uint32_t audio_position_buffer_sequence(const AudioPositionLog* log);
 
-// The device said that, at at_ns, it still held queued_frames of what had
-// been handed over: the latency that places the frame heard then where the
-// device says it is. False before the first buffer.
+// The device said that, at at_ns, it still held queued_frames of what it had
+// been sent: the latency that places the frame heard then where the device
+// says it is. A sound server is not sent the last buffer all at once: SDL
+// passes it on only as fast as the server asks for more, which is as fast as
+// it plays, so by at_ns the server has been sent as much of that buffer as
+// has played since it was handed over (all of it, at most; none of it before
+// the hand-over). False before the first buffer.
 bool audio_position_latency_from_queue(const AudioPositionLog* log, int64_t at_ns,
                                        int64_t queued_frames, int64_t* latency_frames);
+
+// What a device that says nothing of its queue is taken to hold beyond the
+// buffer being played out, in frames, from the period it takes buffers in
+// (the typical wake's size) and, for a sound server, the buffering asked of
+// it (0: no server, a device played directly).
+// A sound server is sent each buffer only as it asks for more, so when a
+// buffer is handed over the server's queue is full and none of the new
+// buffer has reached it: it holds the buffering asked for (or two of its
+// periods, if it needs more than asked to run its graph) and then the period
+// its sink is playing out. A device played directly holds its other periods:
+// with two periods, one beyond the buffer.
+int64_t audio_position_inferred_latency(uint32_t server_buffering_frames, uint32_t period_frames,
+                                        uint32_t buffer_frames);
 
 // The frame that will be leaving the speaker lead_ns after now_ns, as far as
 // can be told at now_ns: the frames of the last buffer play out at the frame

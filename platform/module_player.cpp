@@ -154,13 +154,9 @@ uint32_t median_of(const uint32_t* values, uint32_t n) {
 
 // A sound server that plays in periods wakes the audio thread once a period
 // and takes a period's worth of buffers at once; the typical wake's size is
-// the period. Without a word from the server on its queue, the device is
-// taken to hold, beyond the buffer it plays: what was asked of it (a server
-// keeps its queue that full: the buffering asked for, less the buffer being
-// played), the period the graph has taken on its way to the sink, and the
-// period the sink is playing out, less the buffer already counted. A server
-// that asks for each buffer as one is played (period = one buffer) holds one
-// buffer more than asked.
+// the period. Without a word from the server on its queue, the latency is
+// inferred from the period and the buffering asked for
+// (audio_position_inferred_latency).
 void note_wake(uint32_t frames, int64_t at_ns) {
     const int64_t quarter_buffer_ns = int64_t{player.buffer_frames} * 250000000 / player.frequency;
     if (player.wake_frames > 0 && at_ns - player.last_callback_ns > quarter_buffer_ns) {
@@ -170,9 +166,8 @@ void note_wake(uint32_t frames, int64_t at_ns) {
         period_frames.store(period, std::memory_order_relaxed);
         audio_position_set_period(&position_log, period);
         if (server_answers.load(std::memory_order_relaxed) == 0 && !player.silent_driver) {
-            const int64_t asked = int64_t{player.server_buffering_frames} - player.buffer_frames;
-            const int64_t held =
-                std::max<int64_t>(asked, 0) + 2 * int64_t{period} - player.buffer_frames;
+            const int64_t held = audio_position_inferred_latency(player.server_buffering_frames,
+                                                                 period, player.buffer_frames);
             latency_frames.store(held, std::memory_order_relaxed);
             audio_position_set_latency(&position_log, held);
         }

@@ -33,11 +33,13 @@ struct ServerSetup {
     const char* quantum;           // PipeWire's fixed quantum, or ""
     const char* sdl_driver;        // SDL_AUDIODRIVER, or "" for SDL's own pick
     const char* pulse_latency_ms;  // PULSE_LATENCY_MSEC, or ""
-    // Whether the picture is held to the sound. At a PipeWire quantum of 8192
-    // the player can only infer the server's delay from its wakes, and its
-    // clock still strays there by more than the replay allows: that run is
-    // held to the sound alone until the delay is measured.
-    bool sync_checked;
+    // How close each beat's jolt must come to its snare: the median and every
+    // single jolt, in milliseconds. A 20 fps picture places a single jolt
+    // only on its 50 ms grid, so single jolts get more room than the median;
+    // the player's clock, anchored to the audio thread's wakes, adds up to
+    // about 12 ms either way (single jolts measured here reach 37 ms).
+    double median_bound_ms;
+    double jolt_bound_ms;
 };
 
 void PrintTo(const ServerSetup& setup, std::ostream* out) { *out << setup.name; }
@@ -300,7 +302,6 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
 
     const Trace trace = read_trace(out.run.trace_path);
     out.frames_on_screen = trace.frames.size();
-    if (!setup.sync_checked) return out;
     SoundClock clock = clock_from_monitor(rec, out.song, start_order);
     Replay replay = replay_show(trace, clock);
     if (replay.mismatch != static_cast<size_t>(-1)) {
@@ -369,23 +370,20 @@ TEST_P(ThroughASoundServer, TheSinkHearsTheSongWholeAndTheJoltsLandWithTheSnares
     }
     EXPECT_EQ(r.longest_gap_ms, 0.0)
         << r.song.gaps.size() << " gaps in the sound, not explained by a pause of the machine";
-    if (!setup.sync_checked) return;
-    // What the intro holds today through a real server on a quiet machine:
-    // the median within 25 ms and every jolt within 60 ms of its snare. (The
-    // aim is 10 ms and 35 ms. Runs here measure medians of -10 to -23 ms, the
-    // picture early: the player's clock runs ahead of what reaches the sink
-    // by about half a device buffer. On the 50 ms frame grid that puts single
-    // jolts up to about 51 ms early.)
     ASSERT_GE(r.jolt_offsets_ms.size(), 10u);
-    EXPECT_LE(std::abs(median(r.jolt_offsets_ms)), 25.0);
-    for (const double offset : r.jolt_offsets_ms) EXPECT_LE(std::abs(offset), 60.0);
+    EXPECT_LE(std::abs(median(r.jolt_offsets_ms)), setup.median_bound_ms);
+    for (const double offset : r.jolt_offsets_ms) EXPECT_LE(std::abs(offset), setup.jolt_bound_ms);
 }
 
 const ServerSetup setups[] = {
-    {"pulseaudio", "pulseaudio", "", "pulseaudio", "", true},
-    {"pulseaudio_200ms_default_driver", "pulseaudio", "", "", "200", true},
-    {"pipewire_default_driver", "pipewire", "1024", "", "", true},
-    {"pipewire_quantum_8192", "pipewire", "8192", "pulseaudio", "", false},
+    {"pulseaudio", "pulseaudio", "", "pulseaudio", "", 10, 45},
+    {"pulseaudio_200ms_default_driver", "pulseaudio", "", "", "200", 10, 45},
+    {"pipewire_default_driver", "pipewire", "1024", "", "", 10, 45},
+    // pipewire-pulse does not report a stream's queue, and at this quantum it
+    // holds more than the buffering asked for: the player infers the delay
+    // from the period, and that inference lands the picture 25 to 30 ms
+    // early here.
+    {"pipewire_quantum_8192", "pipewire", "8192", "pulseaudio", "", 40, 80},
 };
 
 INSTANTIATE_TEST_SUITE_P(Servers, ThroughASoundServer, testing::ValuesIn(setups),

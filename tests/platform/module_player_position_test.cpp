@@ -151,14 +151,18 @@ TEST(AudioPosition, TheServersQueueGivesTheLatencyThatPutsTheClockWhereTheServer
         int64_t at_ns;
         int64_t queued;   // frames the server said it still held at at_ns
         int64_t latency;  // frames held beyond the buffer being played out
+        int64_t heard;    // the frame the server was playing then
     };
-    // Buffer [2048, 3072) handed over at 100 ms: 3,072 frames handed in all.
+    // Buffer [2048, 3072) handed over at 100 ms. The server is sent it as it
+    // plays: none of it at the hand-over, 441 frames 10 ms later, all of it
+    // once a buffer's time has passed.
     const Case cases[] = {
-        {100 * ms, 1024, 0},                  // only the buffer just handed: nothing beyond it
-        {100 * ms, 3072, 2048},               // two buffers more
-        {110 * ms, 2000, 2000 - 1024 + 441},  // 10 ms later: 441 frames played since
-        {90 * ms, 3072, 2048 - 441},          // an answer from before the hand-over
-        {300 * ms, 0, -1024 + 8820},          // a server that ran dry 200 ms ago
+        {100 * ms, 1024, 1024, 2048 - 1024},                // at the hand-over
+        {100 * ms, 2048, 2048, 2048 - 2048},                // a deeper queue
+        {110 * ms, 2000, 2000 - 441 + 441, 2489 - 2000},    // 10 ms later
+        {90 * ms, 1500, 1500 - 441, 2048 - 1500},           // an answer from before it
+        {140 * ms, 1500, 1500 - 1024 + 1764, 3072 - 1500},  // 40 ms later: all sent
+        {300 * ms, 0, -1024 + 8820, 3072},                  // a server that ran dry
     };
     for (const Case& c : cases) {
         audio_position_reset(&log_, 0, rate, 0);
@@ -166,12 +170,13 @@ TEST(AudioPosition, TheServersQueueGivesTheLatencyThatPutsTheClockWhereTheServer
         int64_t latency = 0;
         ASSERT_TRUE(audio_position_latency_from_queue(&log_, c.at_ns, c.queued, &latency));
         EXPECT_EQ(latency, c.latency) << "at " << c.at_ns << " queued " << c.queued;
-        // With that latency the clock hears, at the answer's time, what the
-        // server had not yet queued: all handed over minus the queue (for
-        // answers after the hand-over, where the clock runs forward).
+        // With that latency the clock hears, at the answer's time, the frame
+        // the server was playing (while it runs freely: up to a buffer's time
+        // after the hand-over).
         audio_position_set_latency(&log_, latency);
         if (c.at_ns >= 100 * ms && c.at_ns - 100 * ms <= 23 * ms) {
-            EXPECT_EQ(audio_position_heard_frame(&log_, c.at_ns, 0), 3072 - c.queued);
+            EXPECT_EQ(audio_position_heard_frame(&log_, c.at_ns, 0), c.heard)
+                << "at " << c.at_ns << " queued " << c.queued;
         }
     }
     // Nothing handed over yet: no answer can be placed.
@@ -179,6 +184,26 @@ TEST(AudioPosition, TheServersQueueGivesTheLatencyThatPutsTheClockWhereTheServer
     int64_t latency = 7;
     EXPECT_FALSE(audio_position_latency_from_queue(&log_, 100 * ms, 1024, &latency));
     EXPECT_EQ(latency, 7);
+}
+
+TEST(AudioPosition, ADeviceThatSaysNothingIsTakenToHoldWhatItsPeriodsAndBufferingImply) {
+    struct Case {
+        uint32_t server_buffering;  // 0: no sound server
+        uint32_t period;
+        uint32_t buffer;
+        int64_t held;
+    };
+    const Case cases[] = {
+        {0, 1024, 1024, 1024},                // direct, two periods of one buffer: one beyond it
+        {0, 2048, 1024, 3072},                // direct, taking two buffers a wake
+        {4410, 1024, 1024, 4410 + 1024},      // a server: its full queue, then the sink's period
+        {8820, 1024, 1024, 8820 + 1024},      // the same with more buffering asked
+        {4410, 8192, 1024, 2 * 8192 + 8192},  // a period too long for the queue asked
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(audio_position_inferred_latency(c.server_buffering, c.period, c.buffer), c.held)
+            << "buffering " << c.server_buffering << " period " << c.period;
+    }
 }
 
 TEST(AudioPosition, ADeviceThatWakesOncePerPeriodKeepsTheClockRunningThroughIt) {
