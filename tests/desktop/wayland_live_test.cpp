@@ -138,11 +138,16 @@ TEST_F(Wayland, EscapeEndsTheShowWithZero) {
     const uint64_t weston_window = x11_find_viewable_window("Weston Compositor - screen0");
     ASSERT_NE(weston_window, 0u);
     // The focus takes a moment to travel from the X server through weston to
-    // the surface, and a key typed before it arrives goes nowhere: the key is
-    // typed again each second until the show ends (or 15 s have passed).
+    // the surface, and a key typed before it arrives goes nowhere; weston's
+    // shell also gives the keyboard to a surface that is clicked (the show
+    // ignores mouse buttons). So: click the show, type the key, and do both
+    // again each second until the show ends (or 15 s have passed).
+    const std::string click =
+        "xdotool mousemove --window " + std::to_string(weston_window) + " 400 300 click 1";
     bool ended = false;
     for (int attempt = 0; attempt < 15 && !ended; ++attempt) {
         x11_focus_window(weston_window);
+        ASSERT_EQ(std::system(click.c_str()), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         ASSERT_EQ(std::system("xdotool key Escape"), 0);
         for (int waited = 0; waited < 40 && !ended; ++waited) {
