@@ -41,6 +41,7 @@ void audio_position_reset(AudioPositionLog* log, uint32_t start_word, uint32_t f
     log->latency_frames.store(latency_frames, std::memory_order_relaxed);
     log->frame_rate.store(frame_rate, std::memory_order_relaxed);
     log->period_frames.store(0, std::memory_order_relaxed);
+    log->heard_epoch_ns.store(no_heard_epoch, std::memory_order_relaxed);
     log->buffer_sequence.store(0, std::memory_order_release);
 }
 
@@ -98,6 +99,29 @@ bool audio_position_latency_from_queue(const AudioPositionLog* log, int64_t at_n
     return true;
 }
 
+bool audio_position_epoch_from_queue(const AudioPositionLog* log, int64_t at_ns,
+                                     int64_t queued_frames, int64_t* epoch_ns) {
+    BufferClock clock;
+    if (!read_buffer_clock(log, &clock)) return false;
+    const int64_t rate = log->frame_rate.load(std::memory_order_relaxed);
+    const int64_t since = at_ns - clock.handed_ns;
+    const int64_t played = since >= 0 ? frames_in(since, rate) : 0;
+    // What the server has been sent, less what it still holds (see
+    // audio_position_latency_from_queue).
+    const int64_t heard =
+        clock.first_frame + std::clamp<int64_t>(played, 0, clock.frames) - queued_frames;
+    // Rounded so that the clock, asked at at_ns, answers heard itself.
+    const int64_t heard_ns =
+        heard >= 0 ? heard / rate * 1000000000 + (heard % rate * 1000000000 + rate - 1) / rate
+                   : -(-heard / rate * 1000000000 + -heard % rate * 1000000000 / rate);
+    *epoch_ns = at_ns - heard_ns;
+    return true;
+}
+
+void audio_position_set_epoch(AudioPositionLog* log, int64_t epoch_ns) {
+    log->heard_epoch_ns.store(epoch_ns, std::memory_order_relaxed);
+}
+
 int64_t audio_position_inferred_latency(uint32_t server_buffering_frames, uint32_t period_frames,
                                         uint32_t buffer_frames) {
     const int64_t period = period_frames;
@@ -116,6 +140,12 @@ int64_t audio_position_heard_frame(const AudioPositionLog* log, int64_t now_ns, 
     const uint32_t period = log->period_frames.load(std::memory_order_relaxed);
     const int64_t most = (period > clock.frames ? period : clock.frames) + frames_in(lead_ns, rate);
     if (played > most) played = most;
+    const int64_t epoch = log->heard_epoch_ns.load(std::memory_order_relaxed);
+    if (epoch != no_heard_epoch) {
+        const int64_t frame =
+            at_ns >= epoch ? frames_in(at_ns - epoch, rate) : -frames_in(epoch - at_ns, rate);
+        return std::min(frame, clock.first_frame + most);
+    }
     return clock.first_frame + played - log->latency_frames.load(std::memory_order_relaxed);
 }
 

@@ -44,7 +44,14 @@ struct AudioPositionLog {
     // once, then for nothing until the next period): the clock runs on this
     // far past the last buffer before it counts the device as stalled.
     std::atomic<uint32_t> period_frames;
+    // Once a sound server has said how much it holds: the monotonic time at
+    // which the first frame handed over was heard, and the clock runs from it
+    // at the frame rate instead of from the last buffer (no_heard_epoch: not
+    // known).
+    std::atomic<int64_t> heard_epoch_ns;
 };
+
+constexpr int64_t no_heard_epoch = INT64_MIN;
 
 // Before the audio thread starts: no chunk, no buffer, the given start position.
 void audio_position_reset(AudioPositionLog* log, uint32_t start_word, uint32_t frame_rate,
@@ -78,6 +85,16 @@ uint32_t audio_position_buffer_sequence(const AudioPositionLog* log);
 bool audio_position_latency_from_queue(const AudioPositionLog* log, int64_t at_ns,
                                        int64_t queued_frames, int64_t* latency_frames);
 
+// The same answer as the time at which the first frame handed over was heard
+// (the frame heard at at_ns, counted back at the frame rate). A server plays
+// on at the frame rate whenever the audio thread wakes, so a clock run from
+// this time moves smoothly, where one run from the last buffer's hand-over
+// jumps as the wakes come early or late. False before the first buffer.
+bool audio_position_epoch_from_queue(const AudioPositionLog* log, int64_t at_ns,
+                                     int64_t queued_frames, int64_t* epoch_ns);
+// From now on the clock runs from this time (see heard_epoch_ns).
+void audio_position_set_epoch(AudioPositionLog* log, int64_t epoch_ns);
+
 // What a device that says nothing of its queue is taken to hold beyond the
 // buffer being played out, in frames, from the period it takes buffers in
 // (the typical wake's size) and, for a sound server, the buffering asked of
@@ -92,13 +109,13 @@ int64_t audio_position_inferred_latency(uint32_t server_buffering_frames, uint32
                                         uint32_t buffer_frames);
 
 // The frame that will be leaving the speaker lead_ns after now_ns, as far as
-// can be told at now_ns: the frames of the last buffer play out at the frame
-// rate from the moment it was handed over, behind what the device still
-// holds, and the frames mixed after it follow without a gap; negative before
-// the first frame is heard. Never moves more than the lead past the end of
-// the last buffer, so a stalled device holds the position (the lead ahead of
-// the last sound handed over) until it plays again. With a lead of 0 it is
-// the frame being heard at now_ns.
+// can be told at now_ns: once a server has fixed the clock's epoch, the
+// frames counted from it at the frame rate; before that, the frames of the
+// last buffer play out at the frame rate from the moment it was handed over,
+// behind what the device still holds, and the frames mixed after it follow
+// without a gap. Negative before the first frame is heard. Never moves more than the lead past the
+// end of the last buffer, so a stalled device holds the position (the lead ahead of the last sound
+// handed over) until it plays again. With a lead of 0 it is the frame being heard at now_ns.
 int64_t audio_position_heard_frame(const AudioPositionLog* log, int64_t now_ns, int64_t lead_ns);
 
 // The position word for the chunk that holds the frame: the start position

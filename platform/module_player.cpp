@@ -77,9 +77,11 @@ AudioPositionLog position_log;
 std::atomic<int64_t> latency_frames{0};
 std::atomic<uint32_t> period_frames{0};
 std::atomic<uint32_t> server_answers{0};
-// The server watcher's last answers, as latencies in frames (its thread only).
+// The server watcher's last answers, as latencies in frames and as the
+// clock's epochs (its thread only).
 constexpr uint32_t answers_kept = 9;
 int64_t answered_latency[answers_kept];
+int64_t answered_epoch[answers_kept];
 // How far the position answered runs ahead of the sound being heard.
 std::atomic<uint32_t> position_lead_ms{0};
 
@@ -191,23 +193,37 @@ void audio_callback(void*, Uint8* stream, int length) {
 
 uint32_t buffer_sequence() { return audio_position_buffer_sequence(&position_log); }
 
+// The median of the first kept of values.
+int64_t median_of_answers(const int64_t* values, uint32_t kept) {
+    kept = std::min(kept, answers_kept);
+    int64_t sorted[answers_kept];
+    std::copy(values, values + kept, sorted);
+    std::sort(sorted, sorted + kept);
+    return sorted[kept / 2];
+}
+
 // The server's word on how much of our stream it holds, turned into the
-// latency that puts the clock there; the median of the last few answers, so
-// that one slow answer does not move it. An answer that straddles a buffer
-// handed over is dropped: it cannot tell which buffers the server had.
+// clock's epoch (and, for the report, the latency); the median of the last
+// few answers, so that one slow answer does not move it. An answer that
+// straddles a buffer handed over is dropped: it cannot tell which buffers the
+// server had.
 void on_server_queue(const ServerQueueAnswer& answer) {
     if (answer.asked_sequence != answer.answered_sequence || answer.asked_sequence == 0) return;
     int64_t latency = 0;
+    int64_t epoch = 0;
     const int64_t queued = answer.queued_us * player.frequency / 1000000;
-    if (!audio_position_latency_from_queue(&position_log, answer.at_ns, queued, &latency)) return;
+    if (!audio_position_latency_from_queue(&position_log, answer.at_ns, queued, &latency) ||
+        !audio_position_epoch_from_queue(&position_log, answer.at_ns, queued, &epoch)) {
+        return;
+    }
     const uint32_t n = server_answers.load(std::memory_order_relaxed);
     answered_latency[n % answers_kept] = latency;
+    answered_epoch[n % answers_kept] = epoch;
     const uint32_t kept = std::min(n + 1, answers_kept);
-    int64_t sorted[answers_kept];
-    std::copy(answered_latency, answered_latency + kept, sorted);
-    std::sort(sorted, sorted + kept);
-    latency_frames.store(sorted[kept / 2], std::memory_order_relaxed);
-    audio_position_set_latency(&position_log, sorted[kept / 2]);
+    const int64_t median_latency = median_of_answers(answered_latency, kept);
+    latency_frames.store(median_latency, std::memory_order_relaxed);
+    audio_position_set_latency(&position_log, median_latency);
+    audio_position_set_epoch(&position_log, median_of_answers(answered_epoch, kept));
     server_answers.store(n + 1, std::memory_order_relaxed);
 }
 

@@ -35,9 +35,9 @@ struct ServerSetup {
     const char* pulse_latency_ms;  // PULSE_LATENCY_MSEC, or ""
     // How close each beat's jolt must come to its snare: the median and every
     // single jolt, in milliseconds. A 20 fps picture places a single jolt
-    // only on its 50 ms grid, so single jolts get more room than the median;
-    // the player's clock, anchored to the audio thread's wakes, adds up to
-    // about 12 ms either way (single jolts measured here reach 37 ms).
+    // only on its 50 ms grid, so single jolts get more room than the median,
+    // and the player's clock strays a little either way (single jolts
+    // measured here reach 33 ms; the aim is 35).
     double median_bound_ms;
     double jolt_bound_ms;
 };

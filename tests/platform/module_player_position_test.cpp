@@ -186,6 +186,42 @@ TEST(AudioPosition, TheServersQueueGivesTheLatencyThatPutsTheClockWhereTheServer
     EXPECT_EQ(latency, 7);
 }
 
+// An answer also fixes the clock's epoch; from then on the clock counts from
+// it at the frame rate, whatever the wakes do, and still never runs more than
+// the lead past the last buffer handed over.
+TEST(AudioPosition, AnAnswerFixesTheEpochAndTheClockRunsFromIt) {
+    audio_position_reset(&log_, 0, rate, 0);
+    audio_position_log_buffer(&log_, 2048, 1024, 100 * ms);
+    int64_t epoch = 0;
+    // 10 ms after the hand-over: 441 frames of the buffer sent, 2,000 queued.
+    ASSERT_TRUE(audio_position_epoch_from_queue(&log_, 110 * ms, 2000, &epoch));
+    audio_position_set_epoch(&log_, epoch);
+    struct Case {
+        int64_t now_ns;
+        int64_t lead_ns;
+        int64_t heard;
+    };
+    const Case cases[] = {
+        {110 * ms, 0, 489},                // what the server said
+        {120 * ms, 0, 489 + 441},          // 10 ms on
+        {100 * ms, 0, 489 - 441},          // 10 ms before
+        {110 * ms, 80 * ms, 489 + 3528},   // the lead ahead
+        {400 * ms, 0, 2048 + 1024},        // a stalled device: no further than the buffer
+        {400 * ms, 80 * ms, 3072 + 3528},  // ... and the lead
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(audio_position_heard_frame(&log_, c.now_ns, c.lead_ns), c.heard)
+            << "now " << c.now_ns << " lead " << c.lead_ns;
+    }
+    // A wake that comes late or early moves the last buffer's hand-over, not
+    // the clock.
+    audio_position_log_buffer(&log_, 3072, 1024, 140 * ms);
+    EXPECT_EQ(audio_position_heard_frame(&log_, 120 * ms, 0), 489 + 441);
+    // Nothing handed over yet: no epoch.
+    audio_position_reset(&log_, 0, rate, 0);
+    EXPECT_FALSE(audio_position_epoch_from_queue(&log_, 110 * ms, 2000, &epoch));
+}
+
 TEST(AudioPosition, ADeviceThatSaysNothingIsTakenToHoldWhatItsPeriodsAndBufferingImply) {
     struct Case {
         uint32_t server_buffering;  // 0: no sound server
