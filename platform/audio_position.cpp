@@ -84,32 +84,48 @@ int64_t frames_in(int64_t ns, int64_t rate) {
 
 }  // namespace
 
+namespace {
+
+// A sound server's answer at at_ns against the last buffer: the frames of it
+// the server has been sent by then (SDL passes a buffer on only as fast as
+// the server asks for more, that is as it plays: what has played since the
+// hand-over, at most the buffer) and the frames played since the hand-over
+// (negative before it). False before the first buffer.
+struct AnswerPlace {
+    BufferClock clock;
+    int64_t rate;
+    int64_t played;
+    int64_t sent_of_last;
+};
+
+bool place_answer(const AudioPositionLog* log, int64_t at_ns, AnswerPlace* place) {
+    if (!read_buffer_clock(log, &place->clock)) return false;
+    place->rate = log->frame_rate.load(std::memory_order_relaxed);
+    const int64_t since = at_ns - place->clock.handed_ns;
+    place->played = since >= 0 ? frames_in(since, place->rate) : -frames_in(-since, place->rate);
+    place->sent_of_last = std::clamp<int64_t>(place->played, 0, place->clock.frames);
+    return true;
+}
+
+}  // namespace
+
 bool audio_position_latency_from_queue(const AudioPositionLog* log, int64_t at_ns,
                                        int64_t queued_frames, int64_t* latency_frames) {
-    BufferClock clock;
-    if (!read_buffer_clock(log, &clock)) return false;
-    const int64_t rate = log->frame_rate.load(std::memory_order_relaxed);
+    AnswerPlace place;
+    if (!place_answer(log, at_ns, &place)) return false;
     // Heard at at_ns: everything the server has been sent minus what it still
     // holds; the clock puts it at the last buffer's start plus the time since,
     // minus the latency.
-    const int64_t since = at_ns - clock.handed_ns;
-    const int64_t played = since >= 0 ? frames_in(since, rate) : -frames_in(-since, rate);
-    const int64_t sent_of_last = std::clamp<int64_t>(played, 0, clock.frames);
-    *latency_frames = queued_frames - sent_of_last + played;
+    *latency_frames = queued_frames - place.sent_of_last + place.played;
     return true;
 }
 
 bool audio_position_epoch_from_queue(const AudioPositionLog* log, int64_t at_ns,
                                      int64_t queued_frames, int64_t* epoch_ns) {
-    BufferClock clock;
-    if (!read_buffer_clock(log, &clock)) return false;
-    const int64_t rate = log->frame_rate.load(std::memory_order_relaxed);
-    const int64_t since = at_ns - clock.handed_ns;
-    const int64_t played = since >= 0 ? frames_in(since, rate) : 0;
-    // What the server has been sent, less what it still holds (see
-    // audio_position_latency_from_queue).
-    const int64_t heard =
-        clock.first_frame + std::clamp<int64_t>(played, 0, clock.frames) - queued_frames;
+    AnswerPlace place;
+    if (!place_answer(log, at_ns, &place)) return false;
+    const int64_t rate = place.rate;
+    const int64_t heard = place.clock.first_frame + place.sent_of_last - queued_frames;
     // Rounded so that the clock, asked at at_ns, answers heard itself.
     const int64_t heard_ns =
         heard >= 0 ? heard / rate * 1000000000 + (heard % rate * 1000000000 + rate - 1) / rate
