@@ -124,14 +124,18 @@ bool audio_position_epoch_from_queue(const AudioPositionLog* log, int64_t at_ns,
                                      int64_t queued_frames, int64_t* epoch_ns) {
     AnswerPlace place;
     if (!place_answer(log, at_ns, &place)) return false;
-    const int64_t rate = place.rate;
-    const int64_t heard = place.clock.first_frame + place.sent_of_last - queued_frames;
+    *epoch_ns = audio_position_epoch_from_heard(
+        at_ns, place.clock.first_frame + place.sent_of_last - queued_frames, place.rate);
+    return true;
+}
+
+int64_t audio_position_epoch_from_heard(int64_t at_ns, int64_t heard_frame, int64_t rate) {
+    const int64_t heard = heard_frame;
     // Rounded so that the clock, asked at at_ns, answers heard itself.
     const int64_t heard_ns =
         heard >= 0 ? heard / rate * 1000000000 + (heard % rate * 1000000000 + rate - 1) / rate
                    : -(-heard / rate * 1000000000 + -heard % rate * 1000000000 / rate);
-    *epoch_ns = at_ns - heard_ns;
-    return true;
+    return at_ns - heard_ns;
 }
 
 void audio_position_set_epoch(AudioPositionLog* log, int64_t epoch_ns) {

@@ -92,6 +92,9 @@ bool audio_position_latency_from_queue(const AudioPositionLog* log, int64_t at_n
 // jumps as the wakes come early or late. False before the first buffer.
 bool audio_position_epoch_from_queue(const AudioPositionLog* log, int64_t at_ns,
                                      int64_t queued_frames, int64_t* epoch_ns);
+// The time at which the first frame handed over was heard, for a device that
+// says it was playing heard_frame (counted from that first frame) at at_ns.
+int64_t audio_position_epoch_from_heard(int64_t at_ns, int64_t heard_frame, int64_t rate);
 // From now on the clock runs from this time (see heard_epoch_ns).
 void audio_position_set_epoch(AudioPositionLog* log, int64_t epoch_ns);
 

@@ -18,6 +18,7 @@
 
 #include "platform/audio_position.h"
 #include "platform/module_player_render.h"
+#include "platform/pulse_stream_tap.h"
 #include "platform/sound_server_queue.h"
 
 namespace {
@@ -32,6 +33,8 @@ constexpr uint32_t fifo_chunks = 48;
 
 // Wakes of the audio thread whose sizes give the device's period.
 constexpr uint32_t wakes_kept = 15;
+// Answers on the sound's timing whose median places the clock.
+constexpr uint32_t answers_kept = 9;
 
 struct Player {
     bool subsystem_up = false;
@@ -66,6 +69,13 @@ struct Player {
     uint32_t fifo_frames = 0;                   // frames in the ring not yet handed over
     uint64_t chunks_mixed = 0;                  // whole chunks since play
     int64_t device_frames = 0;                  // frames handed to the device since play
+    // SDL's PulseAudio stream, when it was caught: its timing places the
+    // clock. The stream's frames written before the first buffer of the song
+    // (-1 until that buffer), and the latest answers' epochs (audio thread).
+    bool stream_timed = false;
+    int64_t stream_frames_before_song = -1;
+    uint32_t stream_answers = 0;
+    int64_t stream_epochs[answers_kept] = {};
 };
 
 Player player;
@@ -77,9 +87,10 @@ AudioPositionLog position_log;
 std::atomic<int64_t> latency_frames{0};
 std::atomic<uint32_t> period_frames{0};
 std::atomic<uint32_t> server_answers{0};
+// True once the clock runs from SDL's own stream's timing.
+std::atomic<bool> stream_timing_used{false};
 // The server watcher's last answers, as latencies in frames and as the
 // clock's epochs (its thread only).
-constexpr uint32_t answers_kept = 9;
 int64_t answered_latency[answers_kept];
 int64_t answered_epoch[answers_kept];
 // How far the position answered runs ahead of the sound being heard.
@@ -167,7 +178,8 @@ void note_wake(uint32_t frames, int64_t at_ns) {
         const uint32_t period = median_of(player.wakes, std::min(player.wakes_seen, wakes_kept));
         period_frames.store(period, std::memory_order_relaxed);
         audio_position_set_period(&position_log, period);
-        if (server_answers.load(std::memory_order_relaxed) == 0 && !player.silent_driver) {
+        if (server_answers.load(std::memory_order_relaxed) == 0 && !player.silent_driver &&
+            !stream_timing_used.load(std::memory_order_relaxed)) {
             const int64_t held = audio_position_inferred_latency(player.server_buffering_frames,
                                                                  period, player.buffer_frames);
             latency_frames.store(held, std::memory_order_relaxed);
@@ -178,6 +190,28 @@ void note_wake(uint32_t frames, int64_t at_ns) {
     player.last_callback_ns = at_ns;
 }
 
+int64_t median_of_answers(const int64_t* values, uint32_t kept);
+
+// The stream's newest timing, as the time the song's first frame was heard:
+// the clock's epoch is the median of the last few, so that one answer held up
+// on its way does not move it.
+void place_by_stream_timing() {
+    PulseStreamTiming timing;
+    if (!pulse_stream_tap_take(&timing) || player.stream_frames_before_song < 0) return;
+    const uint32_t period = period_frames.load(std::memory_order_relaxed);
+    const int64_t unreported = pulse_stream_tap_unreported_frames(period);
+    if (period == 0 || unreported < 0) return;
+    const int64_t heard = timing.heard_frame - unreported - player.stream_frames_before_song;
+    const uint32_t n = player.stream_answers++;
+    player.stream_epochs[n % answers_kept] =
+        audio_position_epoch_from_heard(timing.at_ns, heard, player.frequency);
+    audio_position_set_epoch(
+        &position_log, median_of_answers(player.stream_epochs, std::min(n + 1, answers_kept)));
+    // For the report: what the stream held beyond the frame being heard.
+    latency_frames.store(player.device_frames - heard, std::memory_order_relaxed);
+    stream_timing_used.store(true, std::memory_order_relaxed);
+}
+
 void audio_callback(void*, Uint8* stream, int length) {
     const auto frames = static_cast<uint32_t>(length) / 4;
     const int64_t started_ns = now_ns();
@@ -185,6 +219,12 @@ void audio_callback(void*, Uint8* stream, int length) {
     if (!player.playing || !player.module) {
         std::memset(stream, 0, static_cast<size_t>(length));
         return;
+    }
+    if (player.stream_timed) {
+        if (player.device_frames == 0) {
+            player.stream_frames_before_song = pulse_stream_tap_frames_written();
+        }
+        place_by_stream_timing();
     }
     mix(reinterpret_cast<int16_t*>(stream), frames);
     audio_position_log_buffer(&position_log, player.device_frames, frames, now_ns());
@@ -297,6 +337,7 @@ int32_t real_init(int32_t device, uint32_t frequency, uint32_t) {
         setenv("PULSE_LATENCY_MSEC", text, 1);
     }
     // No changes allowed: SDL converts if the device wants another format.
+    pulse_stream_tap_forget();
     player.device = SDL_OpenAudioDevice(device_name, 0, &wanted, &obtained, 0);
     if (ask_buffering) unsetenv("PULSE_LATENCY_MSEC");
     if (player.device == 0) {
@@ -314,7 +355,13 @@ int32_t real_init(int32_t device, uint32_t frequency, uint32_t) {
     latency_frames.store(player.silent_driver ? 0 : obtained.samples);
     period_frames.store(0);
     server_answers.store(0);
-    if (pulse) server_queue_watch_start(on_server_queue, buffer_sequence, 100);
+    // SDL's own stream tells best when its frames are heard; where it was not
+    // caught (or plays at another rate), the server is asked about it from outside.
+    player.stream_timed =
+        pulse && pulse_stream_tap_caught() && pulse_stream_tap_rate() == frequency;
+    stream_timing_used.store(false);
+    if (pulse && !player.stream_timed)
+        server_queue_watch_start(on_server_queue, buffer_sequence, 100);
     // The device runs from now on, silent until play: the server settles on
     // its buffering and the wakes show its period before the song starts.
     SDL_PauseAudioDevice(player.device, 0);
@@ -350,6 +397,8 @@ int32_t real_music_play() {
     player.fifo_frames = 0;
     player.chunks_mixed = 0;
     player.device_frames = 0;
+    player.stream_frames_before_song = -1;
+    player.stream_answers = 0;
     // The lead's worth of frames, rounded up to whole chunks, at most what the
     // ring holds besides a device buffer and a chunk being mixed.
     {
@@ -385,9 +434,10 @@ void report_latency() {
                  player.driver, player.buffer_frames, player.server_buffering_frames,
                  period_frames.load(), static_cast<long long>(latency),
                  static_cast<double>(latency) * 1000.0 / player.frequency,
-                 player.silent_driver ? "a file writer (none)"
-                 : answers > 0        ? "the server's queue"
-                                      : "the buffering asked and the audio thread's wakes");
+                 player.silent_driver        ? "a file writer (none)"
+                 : stream_timing_used.load() ? "the stream's own timing"
+                 : answers > 0               ? "the server's queue"
+                                             : "the buffering asked and the audio thread's wakes");
 }
 
 int32_t real_free() {

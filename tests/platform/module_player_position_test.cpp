@@ -222,6 +222,31 @@ TEST(AudioPosition, AnAnswerFixesTheEpochAndTheClockRunsFromIt) {
     EXPECT_FALSE(audio_position_epoch_from_queue(&log_, 110 * ms, 2000, &epoch));
 }
 
+// A device that tells which frame it was playing at a time fixes the epoch
+// directly; the clock, asked at that time, answers that frame.
+TEST(AudioPosition, AFrameHeardAtATimeFixesTheEpoch) {
+    struct Case {
+        const char* name;
+        int64_t at_ns;
+        int64_t heard;
+        int64_t epoch_ns;
+    };
+    const Case cases[] = {
+        {"a_second_in", 1500 * ms, 44100, 500 * ms},
+        {"the_first_frame", 300 * ms, 0, 300 * ms},
+        {"one_frame_in", 300 * ms, 1, 300 * ms - 22676},  // 22,675.7 ns, rounded up
+        {"before_the_first_frame", 300 * ms, -4410, 400 * ms},
+        {"a_long_way_in", 3600000 * ms, int64_t{3599} * 44100, 1000 * ms},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(audio_position_epoch_from_heard(c.at_ns, c.heard, rate), c.epoch_ns) << c.name;
+        audio_position_reset(&log_, 0, rate, 0);
+        audio_position_log_buffer(&log_, c.heard > 0 ? c.heard : 0, 1024, c.at_ns);
+        audio_position_set_epoch(&log_, audio_position_epoch_from_heard(c.at_ns, c.heard, rate));
+        EXPECT_EQ(audio_position_heard_frame(&log_, c.at_ns, 0), c.heard) << c.name;
+    }
+}
+
 TEST(AudioPosition, ADeviceThatSaysNothingIsTakenToHoldWhatItsPeriodsAndBufferingImply) {
     struct Case {
         uint32_t server_buffering;  // 0: no sound server
