@@ -12,17 +12,33 @@ extern std::atomic<uint8_t> frame_ready;
 extern std::atomic<uint8_t> present_pending;
 // The presentation tick: a finished frame goes up on the next one.
 constexpr uint32_t presentation_period_ms = 50;
-// How long after the main loop reads the music position the frame it draws
-// reaches the screen, on average: the loop draws right after a tick has taken
-// the last frame, so the new one waits for the next tick, one period later.
-// A beat row, though, starts anywhere within a period, and the first frame to
-// see it is drawn up to a period after it starts: half a period more on
-// average. Then the main thread still has to upload and present the picture,
-// a few milliseconds. The show asks for the position that will be heard this
-// much later, so that a frame shows what is heard while it is on the screen:
-// a beat's jolt then lands within half a period of its sound, either side,
-// instead of one to two periods after it.
-constexpr uint32_t presentation_lead_ms = presentation_period_ms + presentation_period_ms / 2 + 5;
+// The position the show asks for is the one that will be heard when the
+// frame drawn now is on the screen, half a period later still: a beat row
+// starts anywhere within a period, and the first frame to see it is read up
+// to a period after it starts. A beat's jolt then lands within half a period
+// of its sound, either side, instead of one to two periods after it.
+constexpr uint32_t presentation_row_lead_ms = presentation_period_ms / 2;
+// Until frames have been flipped, a frame is taken to wait a period from the
+// position's read to its flip (it is drawn right after a tick has taken the
+// last one, and goes up with the next tick).
+constexpr int64_t presentation_read_to_flip_first_guess_ns =
+    int64_t{presentation_period_ms} * 1000000;
+// No frame is counted as waiting longer (a missed tick and the catch-up).
+constexpr int64_t presentation_read_to_flip_most_ns = 2 * int64_t{presentation_period_ms} * 1000000;
+// The lead: the half period above, the measured time from the position's read
+// to the frame's flip (the median of the last frames), and the display's
+// measured time from flip to light (the upload, the present and its wait for
+// the vertical blank), to the nearest millisecond.
+uint32_t presentation_lead_ms();
+// The most that lead can become, with the slowest display allowed for.
+uint32_t presentation_lead_most_ms();
+// Main loop: the frame just finished was drawn from the position read at
+// read_ns (the monotonic clock).
+void presentation_note_frame_read(int64_t read_ns);
+// The monotonic clock, in nanoseconds.
+int64_t presentation_now_ns();
+// The current estimate of the time from a frame's read to its flip.
+int64_t presentation_read_to_flip_ns();
 // The resolution, in milliseconds, asked of the timer service for both timers.
 extern uint32_t timer_resolution;
 

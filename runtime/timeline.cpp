@@ -47,11 +47,13 @@ void call_scene_handler(int32_t order, int32_t row) {
 void timeline_turn() {
     // Two separate queries, order first: such a pair never lies ahead of the
     // true position.
+    const int64_t read_ns = presentation_now_ns();
     const int32_t order = static_cast<int32_t>(music_order());
     const int32_t row = static_cast<int32_t>(music_row());
     advance_timeline(order, row);
     if (frame_ready.load(std::memory_order_acquire) == 0) {
         call_scene_handler(order, row);
+        presentation_note_frame_read(read_ns);
         frame_ready.store(1, std::memory_order_release);
     }
     pump_messages();

@@ -155,7 +155,7 @@ void expect_ended_on_the_last_row(const Checked& c) {
     const double row_before_ns = heard_at_ns(c.clock, (rows_played - 2) * int64_t{frames_per_row});
     ASSERT_GT(row_before_ns, 0) << "the song's last rows were never written";
     const double last_row_ns = row_before_ns + frames_per_row / 44100.0 * 1e9;
-    EXPECT_GE(static_cast<double>(c.run.end_ns + clock_lead_ns + clock_slack_ns), last_row_ns);
+    EXPECT_GE(static_cast<double>(c.run.end_ns + clock_lead_most_ns + clock_slack_ns), last_row_ns);
 }
 
 }  // namespace

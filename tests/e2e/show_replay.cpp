@@ -98,12 +98,12 @@ struct Search {
 // The rows the intro may have drawn live frame j at: its drawing began after
 // the screen update two before it and ended before its own, and the position
 // it read then was the one heard the clock's lead later (give or take the
-// slack of that forecast).
+// slack of that forecast, and the lead somewhere between its least and most).
 void candidate_rows(const Search& s, size_t j, int32_t* first, int32_t* last) {
     const auto& f = s.trace->frames;
-    const uint64_t from = j >= 2 ? f[j - 2].ns + clock_lead_ns - s.clock->slack_ns : 0;
+    const uint64_t from = j >= 2 ? f[j - 2].ns + clock_lead_least_ns - s.clock->slack_ns : 0;
     *first = std::max(s.fed_row, j >= 2 ? row_heard(*s.clock, from) : s.clock->start_order * 64);
-    *last = std::max(*first, row_heard(*s.clock, f[j].ns + clock_lead_ns + s.clock->slack_ns));
+    *last = std::max(*first, row_heard(*s.clock, f[j].ns + clock_lead_most_ns + s.clock->slack_ns));
 }
 
 // Two ways of drawing a frame that leave the same state lead to the same

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/display_latency.h"
 #include "runtime/presentation.h"
 #include "tests/e2e/intro_run.h"
 
@@ -35,9 +36,13 @@ double heard_at_ns(const SoundClock& clock, int64_t song_frame);
 // before the song is heard, the last row once it has ended.
 int32_t row_heard(const SoundClock& clock, uint64_t ns);
 
-// The intro asks for the position that will be heard this long after the
-// question, when the frame it draws reaches the screen.
-constexpr uint64_t clock_lead_ns = uint64_t{presentation_lead_ms} * 1000000;
+// The intro asks for the position that will be heard when the frame it draws
+// reaches the screen, and half a tick later: at least this long after the
+// question, and at most this long (the frame's measured wait for its flip and
+// the display's measured delay are part of it).
+constexpr uint64_t clock_lead_least_ns = uint64_t{presentation_row_lead_ms} * 1000000;
+constexpr uint64_t clock_lead_most_ns = uint64_t{presentation_row_lead_ms} * 1000000 +
+                                        presentation_read_to_flip_most_ns + display_latency_most_ns;
 // How far the intro's own forecast of the sound may stray from when the
 // sound file says it was heard (the driver's pace drifts a little over a lead).
 constexpr uint64_t clock_slack_ns = 15000000;
