@@ -40,6 +40,14 @@ trap 'stop_all' ERR
 wait_for_pulse() {
   for _ in $(seq 1 100); do pactl info >/dev/null 2>&1 && return 0; sleep 0.1; done
   echo "sound_server: $kind did not answer" >&2
+  # What was running and what it said, for whoever reads the failure.
+  for pid in $(cat "$dir/pids"); do
+    echo "  process $pid ($(cat /proc/"$pid"/comm 2>/dev/null || echo "gone"))" >&2
+  done
+  for log in "$dir"/*.log; do
+    echo "  $log:" >&2
+    tail -n 5 "$log" | sed 's/^/    /' >&2
+  done
   stop_all
   exit 1
 }

@@ -35,9 +35,8 @@ struct ServerSetup {
     const char* pulse_latency_ms;  // PULSE_LATENCY_MSEC, or ""
     // How close each beat's jolt must come to its snare: the median and every
     // single jolt, in milliseconds. A 20 fps picture places a single jolt
-    // only on its 50 ms grid, so single jolts get more room than the median,
-    // and the player's clock strays a little either way (single jolts
-    // measured here reach 33 ms; the aim is 35).
+    // only on its 50 ms grid, so single jolts get more room than the median
+    // (the grid alone puts them up to 25 ms either side of their snare).
     double median_bound_ms;
     double jolt_bound_ms;
 };
@@ -201,6 +200,7 @@ double median(std::vector<double> v) {
 struct ServerRun {
     IntroRun run;
     std::string driver;        // the audio driver SDL used
+    std::string picture_line;  // the intro's report on the picture's lead
     std::string latency_line;  // the player's own account of its latency
     SongInRecording song;
     std::vector<double> jolt_offsets_ms;
@@ -217,8 +217,11 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
     const std::string dir = std::string(QUORVEL_BINARY_DIR) + "/e2e_server_" + setup.name;
     const std::string script = std::string(QUORVEL_SOURCE_DIR) + "/tests/e2e/sound_server.sh";
     const std::string start = script + " " + setup.server + " " + dir + " " + setup.quantum;
-    if (std::system(start.c_str()) != 0) {
-        ADD_FAILURE() << "the " << setup.server << " server did not start (" << start << ")";
+    // A private server that does not come up the first time (seen once in
+    // many runs, with nothing in its logs) gets a second start before the
+    // run counts as failed.
+    if (std::system(start.c_str()) != 0 && std::system(start.c_str()) != 0) {
+        ADD_FAILURE() << "the " << setup.server << " server did not start twice (" << start << ")";
         return out;
     }
     const auto server_env = read_env(dir + "/env");
@@ -266,6 +269,8 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
         out.latency_line = errors.substr(d, errors.find('\n', d) - d);
         out.driver = out.latency_line.substr(13, out.latency_line.find(',') - 13);
     }
+    const size_t p = errors.find("picture lead ");
+    if (p != std::string::npos) out.picture_line = errors.substr(p, errors.find('\n', p) - p);
 
     const ResourceBytes module = find_resource("#103", "RAW");
     std::vector<int16_t> offline;
@@ -330,14 +335,14 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
 void report(const ServerSetup& setup, const ServerRun& r) {
     const auto& o = r.jolt_offsets_ms;
     std::printf(
-        "%s: driver %s; %s; sink posts %.1f ms blocks\n  %zu frames on screen, %zu jolts, jolt "
+        "%s: driver %s; %s; %s; sink posts %.1f ms blocks\n  %zu frames on screen, %zu jolts, jolt "
         "minus snare median %.1f ms, "
         "mean %.1f ms, min %.1f ms, max %.1f ms; song frames through %lld of %lld (%lld lost), %zu "
         "gaps, "
         "longest %.1f ms (%.1f ms during a machine pause, longest pause %.1f ms%s); "
         "peak memory %ld KiB\n",
-        setup.name, r.driver.c_str(), r.latency_line.c_str(), r.block_ms, r.frames_on_screen,
-        o.size(), median(o),
+        setup.name, r.driver.c_str(), r.latency_line.c_str(), r.picture_line.c_str(), r.block_ms,
+        r.frames_on_screen, o.size(), median(o),
         o.empty() ? 0 : std::accumulate(o.begin(), o.end(), 0.0) / static_cast<double>(o.size()),
         o.empty() ? 0 : *std::min_element(o.begin(), o.end()),
         o.empty() ? 0 : *std::max_element(o.begin(), o.end()),
@@ -368,6 +373,12 @@ TEST_P(ThroughASoundServer, TheSinkHearsTheSongWholeAndTheJoltsLandWithTheSnares
     } else {
         EXPECT_FALSE(r.driver.empty());
     }
+    // Through SDL's PulseAudio driver the player reads the timing of SDL's
+    // own stream (PipeWire's pulse layer answers it too).
+    if (r.driver == "pulseaudio") {
+        EXPECT_NE(r.latency_line.find("from the stream's own timing"), std::string::npos)
+            << r.latency_line;
+    }
     EXPECT_EQ(r.longest_gap_ms, 0.0)
         << r.song.gaps.size() << " gaps in the sound, not explained by a pause of the machine";
     ASSERT_GE(r.jolt_offsets_ms.size(), 10u);
@@ -376,14 +387,10 @@ TEST_P(ThroughASoundServer, TheSinkHearsTheSongWholeAndTheJoltsLandWithTheSnares
 }
 
 const ServerSetup setups[] = {
-    {"pulseaudio", "pulseaudio", "", "pulseaudio", "", 10, 45},
-    {"pulseaudio_200ms_default_driver", "pulseaudio", "", "", "200", 10, 45},
-    {"pipewire_default_driver", "pipewire", "1024", "", "", 10, 45},
-    // pipewire-pulse does not report a stream's queue, and at this quantum it
-    // holds more than the buffering asked for: the player infers the delay
-    // from the period, and that inference lands the picture 25 to 30 ms
-    // early here.
-    {"pipewire_quantum_8192", "pipewire", "8192", "pulseaudio", "", 40, 80},
+    {"pulseaudio", "pulseaudio", "", "pulseaudio", "", 10, 35},
+    {"pulseaudio_200ms_default_driver", "pulseaudio", "", "", "200", 10, 35},
+    {"pipewire_default_driver", "pipewire", "1024", "", "", 10, 35},
+    {"pipewire_quantum_8192", "pipewire", "8192", "pulseaudio", "", 10, 35},
 };
 
 INSTANTIATE_TEST_SUITE_P(Servers, ThroughASoundServer, testing::ValuesIn(setups),
