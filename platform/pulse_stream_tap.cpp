@@ -43,9 +43,8 @@ int64_t clock_ns(clockid_t id) {
 }
 
 void on_server_info(pa_context*, const pa_server_info* info, void*) {
-    server_is_pipewire.store(info && info->server_name && std::strstr(info->server_name, "PipeWire")
-                                 ? 1
-                                 : 0);
+    server_is_pipewire.store(
+        info && info->server_name && std::strstr(info->server_name, "PipeWire") ? 1 : 0);
 }
 
 // Called as SDL writes to its stream, when the main loop is SDL's to use:
@@ -77,8 +76,8 @@ void read_timing(pa_stream* s) {
     last_stamp = info->timestamp;
     // The stamp is on the wall clock; the player's clock is the monotonic one.
     const int64_t wall_to_monotonic = now_ns - clock_ns(CLOCK_REALTIME);
-    const int64_t stamp_ns = int64_t{info->timestamp.tv_sec} * 1000000000 +
-                             int64_t{info->timestamp.tv_usec} * 1000;
+    const int64_t stamp_ns =
+        int64_t{info->timestamp.tv_sec} * 1000000000 + int64_t{info->timestamp.tv_usec} * 1000;
     const uint32_t sequence = answer_sequence.load(std::memory_order_relaxed);
     answer_sequence.store(sequence + 1, std::memory_order_relaxed);
     answer_at_ns.store(stamp_ns + wall_to_monotonic, std::memory_order_release);
@@ -169,7 +168,8 @@ int64_t pulse_stream_heard_frame(int64_t read_bytes, int64_t sink_us, uint32_t f
                                  uint32_t rate) {
     const int64_t read_frames = read_bytes / frame_bytes;
     // The sink's delay in frames, rounded to the nearest.
-    const int64_t held = (sink_us / 1000000) * rate + ((sink_us % 1000000) * rate + 500000) / 1000000;
+    const int64_t held =
+        (sink_us / 1000000) * rate + ((sink_us % 1000000) * rate + 500000) / 1000000;
     return read_frames - held;
 }
 

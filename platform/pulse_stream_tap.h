@@ -11,8 +11,9 @@
 // notes the stream and what is written to it, and passes each call on to
 // libpulse. As SDL writes, holding its PulseAudio main loop, the tap also
 // reads the stream's timing and asks the server for fresh timing now and
-// then, so nothing here races SDL's main loop. Where SDL opens libpulse by itself instead of being linked to it,
-// or plays through another driver, nothing is caught.
+// then, so nothing here races SDL's main loop. Where SDL opens libpulse by
+// itself instead of being linked to it, or plays through another driver,
+// nothing is caught.
 #include <cstdint>
 
 // One answer: at at_ns (the monotonic clock) the sink was playing the stream's
