@@ -107,6 +107,22 @@ TEST_F(Wayland, TheFrameFillsTheOutputScaledWithBlackBorders) {
     display_close();
 }
 
+// On a compositor the driver offers vsync, and holds it: the renderer's GL
+// context swaps once a refresh (a compositor shows no torn frame anyway; this
+// is the GL driver taking the intro's request where it can).
+TEST_F(Wayland, TheRenderersDriverHoldsVsync) {
+    setenv("SDL_VIDEODRIVER", "wayland", 1);
+    setenv("WAYLAND_DISPLAY", socket_name().c_str(), 1);
+    ASSERT_EQ(display_open("Quorvel 2002 invitation", 640, 480), 1);
+    SDL_RendererInfo info{};
+    ASSERT_EQ(SDL_GetRendererInfo(main_window->renderer, &info), 0);
+    EXPECT_NE(info.flags & SDL_RENDERER_PRESENTVSYNC, 0u) << info.name;
+    std::printf("renderer %s, the GL driver's swap interval %d\n", info.name,
+                SDL_GL_GetSwapInterval());
+    EXPECT_EQ(SDL_GL_GetSwapInterval(), 1) << info.name;
+    display_close();
+}
+
 // The fullscreen surface is up when weston's panel, at the top of its
 // output, is covered by the black border.
 bool show_covers_the_output() {

@@ -328,4 +328,40 @@ TEST_F(LiveDisplay, FailureDialogShowsAboveTheWindowAndCanBeAnswered) {
     EXPECT_EQ(owner.load(), ours);
 }
 
+// Presents are asked to wait for the screen's refresh: the renderer is made
+// with vsync, so where the driver offers it (a GL driver on a real screen) a
+// swap happens in the vertical blank and a viewer on X11 without a
+// compositor never sees a torn frame in the clouds or the sphere.
+// SDL_RENDER_VSYNC=0 turns it off, for comparison. Xvfb's software GL takes
+// the request but keeps a swap interval of 0 (printed here): there every
+// present comes up at once, vsync or not, and no frame can tear either.
+TEST_F(LiveDisplay, VsyncIsAskedOfTheRendererUnlessTurnedOff) {
+    struct Case {
+        const char* name;
+        const char* vsync_env;  // SDL_RENDER_VSYNC, or null for the intro's own choice
+        bool vsync;
+    };
+    for (const Case c :
+         {Case{"the intro's choice", nullptr, true}, Case{"turned off", "0", false}}) {
+        SCOPED_TRACE(c.name);
+        if (c.vsync_env != nullptr) {
+            setenv("SDL_RENDER_VSYNC", c.vsync_env, 1);
+        } else {
+            unsetenv("SDL_RENDER_VSYNC");
+        }
+        open(nullptr);
+        SDL_RendererInfo info{};
+        ASSERT_EQ(SDL_GetRendererInfo(main_window->renderer, &info), 0);
+        EXPECT_EQ((info.flags & SDL_RENDERER_PRESENTVSYNC) != 0, c.vsync) << info.name;
+        std::printf("%s: renderer %s, vsync asked %s, the GL driver's swap interval %d\n", c.name,
+                    info.name, (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 ? "yes" : "no",
+                    SDL_GL_GetSwapInterval());
+        fill_frame(0x2002);
+        EXPECT_EQ(present_frame(frame), 1);
+        pump_messages();
+        display_close();
+        unsetenv("SDL_RENDER_VSYNC");
+    }
+}
+
 }  // namespace
