@@ -190,7 +190,14 @@ void note_wake(uint32_t frames, int64_t at_ns) {
     player.last_callback_ns = at_ns;
 }
 
-int64_t median_of_answers(const int64_t* values, uint32_t kept);
+// The median of the first kept of values.
+int64_t median_of_answers(const int64_t* values, uint32_t kept) {
+    kept = std::min(kept, answers_kept);
+    int64_t sorted[answers_kept];
+    std::copy(values, values + kept, sorted);
+    std::sort(sorted, sorted + kept);
+    return sorted[kept / 2];
+}
 
 // The stream's newest timing, as the time the song's first frame was heard:
 // the clock's epoch is the median of the last few, so that one answer held up
@@ -232,15 +239,6 @@ void audio_callback(void*, Uint8* stream, int length) {
 }
 
 uint32_t buffer_sequence() { return audio_position_buffer_sequence(&position_log); }
-
-// The median of the first kept of values.
-int64_t median_of_answers(const int64_t* values, uint32_t kept) {
-    kept = std::min(kept, answers_kept);
-    int64_t sorted[answers_kept];
-    std::copy(values, values + kept, sorted);
-    std::sort(sorted, sorted + kept);
-    return sorted[kept / 2];
-}
 
 // The server's word on how much of our stream it holds, turned into the
 // clock's epoch (and, for the report, the latency); the median of the last

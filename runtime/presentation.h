@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/display_latency.h"
 #include "raster/pixel.h"
 
 // 1: the frame buffer holds a finished frame not yet presented. Stored with
@@ -19,10 +20,11 @@ constexpr uint32_t presentation_period_ms = 50;
 // of its sound, either side, instead of one to two periods after it.
 constexpr uint32_t presentation_row_lead_ms = presentation_period_ms / 2;
 // Until frames have been flipped, a frame is taken to wait a period from the
-// position's read to its flip (it is drawn right after a tick has taken the
-// last one, and goes up with the next tick).
+// position's read to its flip, less the display's first guess: it goes up
+// with the tick after the one that took the last frame, and the main loop
+// reads the position for it once it has presented that last frame.
 constexpr int64_t presentation_read_to_flip_first_guess_ns =
-    int64_t{presentation_period_ms} * 1000000;
+    int64_t{presentation_period_ms} * 1000000 - display_latency_first_guess_ns;
 // No frame is counted as waiting longer (a missed tick and the catch-up).
 constexpr int64_t presentation_read_to_flip_most_ns = 2 * int64_t{presentation_period_ms} * 1000000;
 // The lead: the half period above, the measured time from the position's read

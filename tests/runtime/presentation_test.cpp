@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/display_latency.h"
 #include "platform/fakes/manual_timer_service.h"
 #include "platform/fakes/recording_process.h"
 #include "runtime/frame_buffer.h"
@@ -106,6 +107,35 @@ TEST_F(Handoff, FrameCountsAsTakenWhateverThePresenterSaid) {
     advance_to(50);
     ASSERT_EQ(presented.size(), 1u);
     EXPECT_EQ(frame_ready.load(), 0);
+}
+
+// The lead asked of the music: half a tick, the frames' measured wait from
+// reading the clock to their flip (the median of the last frames, a wait too
+// long to be real counted as two periods), and the display's flip to light.
+TEST_F(Handoff, TheLeadIsHalfATickTheWaitFromReadToFlipAndTheDisplaysDelay) {
+    display_latency_reset();  // the display's first guess: 10 ms
+    struct Case {
+        const char* name;
+        int64_t read_before_flip_ns;
+        uint32_t lead_ms;
+    };
+    const Case cases[] = {
+        {"read 30 ms before the flip", 30000000, 25 + 30 + 10},
+        {"read 42 ms before the flip", 42000000, 25 + 42 + 10},
+        {"a wait of a second counts as two periods", 1000000000, 25 + 100 + 10},
+    };
+    uint64_t tick = 0;
+    for (const Case& c : cases) {
+        // Enough frames for the median to be all this case's.
+        for (int frame = 0; frame < 15; ++frame) {
+            presentation_note_frame_read(presentation_now_ns() - c.read_before_flip_ns);
+            finish_frame();
+            advance_to(++tick * 50);
+        }
+        // The wait is timed on the real clock: allow a slow machine a little.
+        EXPECT_NEAR(presentation_lead_ms(), c.lead_ms, 2) << c.name;
+    }
+    EXPECT_EQ(presentation_lead_most_ms(), 25u + 100 + 40);
 }
 
 TEST(StartTimers, ResolutionIsTheFinestTheServiceOffers) {
