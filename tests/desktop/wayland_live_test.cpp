@@ -61,11 +61,20 @@ Pixel block_colour(int32_t bx, int32_t by) {
            0xFFFFFF;
 }
 
-TEST_F(Wayland, TheFrameFillsTheOutputScaledWithBlackBorders) {
+TEST_F(Wayland, TheFrameFillsTheOutputScaledWithBlackBordersInStepWithTheRefresh) {
     setenv("SDL_VIDEODRIVER", "wayland", 1);
     setenv("WAYLAND_DISPLAY", socket_name().c_str(), 1);
     ASSERT_EQ(display_open("Quorvel 2002 invitation", 640, 480), 1);
     ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "wayland");
+    // On a compositor the GL driver offers vsync, and holds it: the
+    // renderer's context swaps once a refresh. (A compositor shows no torn
+    // frame anyway; this is the driver taking the intro's request where it
+    // can. SDL's wayland driver does not survive a second start in one
+    // process, so this is checked here, on the one display opened.)
+    SDL_RendererInfo info{};
+    ASSERT_EQ(SDL_GetRendererInfo(main_window->renderer, &info), 0);
+    EXPECT_NE(info.flags & SDL_RENDERER_PRESENTVSYNC, 0u) << info.name;
+    EXPECT_EQ(SDL_GL_GetSwapInterval(), 1) << info.name;
     static Pixel frame[frame_pixels];
     for (int32_t y = 0; y < 480; ++y) {
         for (int32_t x = 0; x < 640; ++x) frame[y * 640 + x] = block_colour(x / 160, y / 120);
@@ -104,22 +113,6 @@ TEST_F(Wayland, TheFrameFillsTheOutputScaledWithBlackBorders) {
         }
     }
     EXPECT_EQ(differences, 0) << first;
-    display_close();
-}
-
-// On a compositor the driver offers vsync, and holds it: the renderer's GL
-// context swaps once a refresh (a compositor shows no torn frame anyway; this
-// is the GL driver taking the intro's request where it can).
-TEST_F(Wayland, TheRenderersDriverHoldsVsync) {
-    setenv("SDL_VIDEODRIVER", "wayland", 1);
-    setenv("WAYLAND_DISPLAY", socket_name().c_str(), 1);
-    ASSERT_EQ(display_open("Quorvel 2002 invitation", 640, 480), 1);
-    SDL_RendererInfo info{};
-    ASSERT_EQ(SDL_GetRendererInfo(main_window->renderer, &info), 0);
-    EXPECT_NE(info.flags & SDL_RENDERER_PRESENTVSYNC, 0u) << info.name;
-    std::printf("renderer %s, the GL driver's swap interval %d\n", info.name,
-                SDL_GL_GetSwapInterval());
-    EXPECT_EQ(SDL_GL_GetSwapInterval(), 1) << info.name;
     display_close();
 }
 
