@@ -13,7 +13,6 @@
 namespace {
 
 constexpr uint32_t rate = 44100;
-constexpr uint32_t read_frames = 88;  // 2 ms a read
 
 void record(MonitorRecorder* r, std::string server) {
     // Read as soon as the sink posts, whatever else the machine is doing.
@@ -26,7 +25,7 @@ void record(MonitorRecorder* r, std::string server) {
     spec.channels = 2;
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(-1);
-    attr.fragsize = read_frames * 4;
+    attr.fragsize = monitor_read_frames * 4;
     int error = 0;
     pa_simple* s =
         pa_simple_new(server.c_str(), "quorvel-test", PA_STREAM_RECORD, "@DEFAULT_MONITOR@",
@@ -37,14 +36,15 @@ void record(MonitorRecorder* r, std::string server) {
         return;
     }
     r->started.store(true);
-    int16_t buffer[2 * read_frames];
+    int16_t buffer[2 * monitor_read_frames];
     while (!r->stop.load()) {
         if (pa_simple_read(s, buffer, sizeof buffer, &error) < 0) {
             r->recording.error = std::string("monitor read failed: ") + pa_strerror(error);
             break;
         }
         const uint64_t at = monotonic_ns();
-        r->recording.samples.insert(r->recording.samples.end(), buffer, buffer + 2 * read_frames);
+        r->recording.samples.insert(r->recording.samples.end(), buffer,
+                                    buffer + 2 * monitor_read_frames);
         r->recording.reads.push_back({at, r->recording.samples.size() / 2});
     }
     pa_simple_free(s);
@@ -62,41 +62,49 @@ MonitorRecording stop_monitor_recorder(MonitorRecorder* recorder) {
     recorder->stop.store(true);
     if (recorder->thread.joinable()) recorder->thread.join();
     MonitorRecording out = std::move(recorder->recording);
+    out.block_frames = monitor_block_frames(out.reads);
+    return out;
+}
+
+int64_t monitor_block_frames(const std::vector<MonitorRead>& reads) {
     // Reads that return within half a millisecond of each other were posted
     // together: one block.
     std::vector<int64_t> blocks;
     int64_t block = 0;
-    for (size_t i = 1; i < out.reads.size(); ++i) {
-        const auto frames =
-            static_cast<int64_t>(out.reads[i].frames_after - out.reads[i - 1].frames_after);
-        if (out.reads[i].ns - out.reads[i - 1].ns < 500000) {
+    for (size_t i = 1; i < reads.size(); ++i) {
+        const auto frames = static_cast<int64_t>(reads[i].frames_after - reads[i - 1].frames_after);
+        if (reads[i].ns - reads[i - 1].ns < 500000) {
             block += frames;
         } else {
             if (block > 0) blocks.push_back(block);
             block = frames;
         }
     }
-    if (!blocks.empty()) {
-        std::nth_element(blocks.begin(),
-                         blocks.begin() + static_cast<std::ptrdiff_t>(blocks.size() / 2),
-                         blocks.end());
-        out.block_frames = blocks[blocks.size() / 2];
-    }
-    return out;
+    if (blocks.empty()) return 0;
+    std::nth_element(blocks.begin(),
+                     blocks.begin() + static_cast<std::ptrdiff_t>(blocks.size() / 2), blocks.end());
+    return blocks[blocks.size() / 2];
 }
 
 double monitor_frame_ns(const MonitorRecording& recording, int64_t frame) {
     const auto& reads = recording.reads;
-    auto it = std::upper_bound(reads.begin(), reads.end(),
-                               static_cast<uint64_t>(std::max<int64_t>(frame, 0)),
-                               [](uint64_t f, const MonitorRead& r) { return f < r.frames_after; });
-    if (it == reads.end()) return -1;
+    // A lull between two reads: longer than half a block (a read held up in
+    // the middle of a block's delivery is not taken for a new block), and at
+    // least half a millisecond.
+    const double lull_ns =
+        std::max(500000.0, 0.5e9 * static_cast<double>(recording.block_frames) / rate);
+    constexpr int64_t window = rate;
+    auto j = std::upper_bound(reads.begin(), reads.end(),
+                              static_cast<uint64_t>(std::max<int64_t>(frame - window, 0)),
+                              [](uint64_t f, const MonitorRead& r) { return f < r.frames_after; });
+    if (j == reads.begin() && j != reads.end()) ++j;
     double best = std::numeric_limits<double>::max();
-    for (auto j = it; j != reads.end(); ++j) {
-        const double behind_s =
-            static_cast<double>(static_cast<int64_t>(j->frames_after) - 1 - frame) / rate;
-        if (behind_s > 0.5) break;
-        best = std::min(best, static_cast<double>(j->ns) - behind_s * 1e9);
+    for (; j != reads.end(); ++j) {
+        const auto before = static_cast<int64_t>((j - 1)->frames_after);
+        if (before > frame + window) break;
+        if (static_cast<double>(j->ns - (j - 1)->ns) < lull_ns) continue;
+        best = std::min(
+            best, static_cast<double>(j->ns) + static_cast<double>(frame - before) / rate * 1e9);
     }
-    return best + static_cast<double>(recording.block_frames) / rate * 1e9;
+    return best == std::numeric_limits<double>::max() ? -1 : best;
 }

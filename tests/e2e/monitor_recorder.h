@@ -8,6 +8,9 @@
 #include <thread>
 #include <vector>
 
+// The recorder reads the monitor 2 ms at a time.
+constexpr uint32_t monitor_read_frames = 88;
+
 struct MonitorRead {
     uint64_t ns;            // when the read returned
     uint64_t frames_after;  // frames recorded once it had
@@ -35,9 +38,14 @@ struct MonitorRecorder {
 void start_monitor_recorder(MonitorRecorder* recorder, const std::string& server);
 MonitorRecording stop_monitor_recorder(MonitorRecorder* recorder);
 
-// When the recorded frame is heard: a read returns no earlier than its last
-// frame was posted to the monitor, and the sink plays at its rate, so the
-// earliest any later read allows (within half a second, so the sink's clock
-// drift does not enter) puts each block's last frame at the block's arrival.
-// A sink plays a block from its arrival on: one block later.
+// The typical block the sink posts, in frames, from the reads that come back
+// together (within half a millisecond).
+int64_t monitor_block_frames(const std::vector<MonitorRead>& reads);
+
+// When the recorded frame is heard. The sink posts its sound to the monitor a
+// block at a time as it starts to play the block, and plays at its rate. The
+// first read back after a lull brings a block that begins no earlier than
+// the frames recorded before it, so each such read bounds when any frame is
+// heard; the earliest bound of those within a second (so the sink's clock
+// drift does not enter) is taken. -1 when no read bounds the frame.
 double monitor_frame_ns(const MonitorRecording& recording, int64_t frame);
