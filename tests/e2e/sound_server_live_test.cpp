@@ -205,6 +205,7 @@ struct ServerRun {
     std::string latency_line;  // the player's own account of its latency
     SongInRecording song;
     std::vector<double> jolt_offsets_ms;
+    std::vector<int32_t> jolt_rows;
     double longest_gap_ms = 0, longest_excused_gap_ms = 0;
     uint64_t longest_pause_ns = 0;  // near a gap in the sound
     uint64_t longest_stall_ns = 0;  // anywhere in the run
@@ -333,6 +334,7 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
         if (beat_ns < 0) continue;
         out.jolt_offsets_ms.push_back(
             (static_cast<double>(trace.frames[f.live_index].ns) - beat_ns) * 1e-6);
+        out.jolt_rows.push_back(f.row);
     }
     return out;
 }
@@ -356,6 +358,11 @@ void report(const ServerSetup& setup, const ServerRun& r) {
         r.longest_excused_gap_ms, static_cast<double>(r.longest_pause_ns) * 1e-6,
         r.pause_detector_real_time ? "" : ", pause detector without real-time priority",
         r.run.max_rss_kb);
+    // Each jolt by the song row of its beat: a 20 fps picture puts the beats
+    // of a steady tempo on a few phases of its 50 ms grid, which shows here.
+    std::printf("  jolt minus snare by row:");
+    for (size_t i = 0; i < o.size(); ++i) std::printf(" %d:%.1f", r.jolt_rows[i], o[i]);
+    std::printf("\n");
     std::fflush(stdout);
 }
 
@@ -369,7 +376,8 @@ double run_seconds() {
     return text && *text ? std::atof(text) : 22.0;
 }
 
-// One run through the server, reported and checked.
+// One run through the server, reported and checked on its own: the driver,
+// where the delay came from, the sound whole.
 void run_and_check(const ServerSetup& setup, ServerRun* out) {
     *out = run_through(setup, start_order, run_seconds());
     const ServerRun& r = *out;
@@ -387,31 +395,56 @@ void run_and_check(const ServerSetup& setup, ServerRun* out) {
     }
     EXPECT_EQ(r.longest_gap_ms, 0.0)
         << r.song.gaps.size() << " gaps in the sound, not explained by a pause of the machine";
-    ASSERT_GE(r.jolt_offsets_ms.size(), 10u);
-    EXPECT_LE(std::abs(median(r.jolt_offsets_ms)), setup.median_bound_ms);
-    for (const double offset : r.jolt_offsets_ms) EXPECT_LE(std::abs(offset), setup.jolt_bound_ms);
+}
+
+// The jolts of both runs, checked together. Within one run the picture's
+// 50 ms grid keeps one phase to the beat (the timer and the sink both run on
+// the machine's clock), and a beat every 960 ms lands on five phases of it,
+// 10 ms apart: the middle one, anywhere within 5 ms of the true offset, sets
+// that run's median. Two runs bring two independent phases.
+void check_jolts(const ServerSetup& setup, const ServerRun runs[], size_t count) {
+    std::vector<double> all;
+    for (size_t i = 0; i < count; ++i) {
+        all.insert(all.end(), runs[i].jolt_offsets_ms.begin(), runs[i].jolt_offsets_ms.end());
+    }
+    std::printf("%s: %zu runs, %zu jolts, jolt minus snare median %.1f ms\n", setup.name, count,
+                all.size(), median(all));
+    std::fflush(stdout);
+    ASSERT_GE(all.size(), 10 * count);
+    EXPECT_LE(std::abs(median(all)), setup.median_bound_ms);
+    for (const double offset : all) EXPECT_LE(std::abs(offset), setup.jolt_bound_ms);
+}
+
+constexpr size_t runs_per_setup = 2;
+
+void run_setup(const ServerSetup& setup, ServerRun runs[]) {
+    for (size_t i = 0; i < runs_per_setup; ++i) run_and_check(setup, &runs[i]);
+    check_jolts(setup, runs, runs_per_setup);
 }
 
 // A pause of the whole (virtual) machine stops the sound server, the
 // recorder of its sink and the intro alike, and the server may drop what came
 // too late: seen once, 56 ms of pause left the recorded sound out of step
-// with the song for the rest of the run. A run that failed across such a
-// pause measured the machine, not the intro, so it is made once more, and
-// only the second run counts; a run that failed without a pause counts as it
-// is.
+// with the song for the rest of the run. Runs that failed across such a
+// pause measured the machine, not the intro, so they are made once more, and
+// only the second runs count; runs that failed without a pause count as they
+// are.
 TEST_P(ThroughASoundServer, TheSinkHearsTheSongWholeAndTheJoltsLandWithTheSnares) {
     const ServerSetup& setup = GetParam();
     testing::TestPartResultArray first_failures;
-    ServerRun r;
+    ServerRun runs[runs_per_setup];
     {
         const testing::ScopedFakeTestPartResultReporter capture(
             testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &first_failures);
-        run_and_check(setup, &r);
+        run_setup(setup, runs);
     }
-    if (first_failures.size() > 0 && r.longest_stall_ns > 0) {
-        std::printf("%s: the machine paused for %.1f ms in a run that failed; once more\n",
-                    setup.name, static_cast<double>(r.longest_stall_ns) * 1e-6);
-        run_and_check(setup, &r);
+    uint64_t longest_stall_ns = 0;
+    for (const ServerRun& r : runs)
+        longest_stall_ns = std::max(longest_stall_ns, r.longest_stall_ns);
+    if (first_failures.size() > 0 && longest_stall_ns > 0) {
+        std::printf("%s: the machine paused for %.1f ms in runs that failed; once more\n",
+                    setup.name, static_cast<double>(longest_stall_ns) * 1e-6);
+        run_setup(setup, runs);
         return;
     }
     for (int i = 0; i < first_failures.size(); ++i) {
@@ -426,12 +459,7 @@ const ServerSetup setups[] = {
     {"pulseaudio", "pulseaudio", "", "pulseaudio", "", 10, 35},
     {"pulseaudio_200ms_default_driver", "pulseaudio", "", "", "200", 10, 35},
     {"pipewire_default_driver", "pipewire", "1024", "", "", 10, 35},
-    // At a quantum of 8,192 frames (186 ms) the clock still lands a few ms
-    // early, and how many changes from run to run: over whole shows the
-    // median was -6.7 ms and single jolts -31..+25 ms, but one 22 s run in
-    // four lands around -9 ms with a jolt beyond 35 ms. Until that spread is
-    // found, this setup is held to 15 ms and 45 ms.
-    {"pipewire_quantum_8192", "pipewire", "8192", "pulseaudio", "", 15, 45},
+    {"pipewire_quantum_8192", "pipewire", "8192", "pulseaudio", "", 10, 35},
 };
 
 INSTANTIATE_TEST_SUITE_P(Servers, ThroughASoundServer, testing::ValuesIn(setups),
