@@ -130,11 +130,11 @@ bool audio_position_epoch_from_queue(const AudioPositionLog* log, int64_t at_ns,
 }
 
 int64_t audio_position_epoch_from_heard(int64_t at_ns, int64_t heard_frame, int64_t rate) {
-    const int64_t heard = heard_frame;
-    // Rounded so that the clock, asked at at_ns, answers heard itself.
+    // Rounded so that the clock, asked at at_ns, answers heard_frame itself.
     const int64_t heard_ns =
-        heard >= 0 ? heard / rate * 1000000000 + (heard % rate * 1000000000 + rate - 1) / rate
-                   : -(-heard / rate * 1000000000 + -heard % rate * 1000000000 / rate);
+        heard_frame >= 0
+            ? heard_frame / rate * 1000000000 + (heard_frame % rate * 1000000000 + rate - 1) / rate
+            : -(-heard_frame / rate * 1000000000 + -heard_frame % rate * 1000000000 / rate);
     return at_ns - heard_ns;
 }
 

@@ -34,13 +34,14 @@ struct ServerSetup {
     const char* quantum;           // PipeWire's fixed quantum, or ""
     const char* sdl_driver;        // SDL_AUDIODRIVER, or "" for SDL's own pick
     const char* pulse_latency_ms;  // PULSE_LATENCY_MSEC, or ""
-    // How close each beat's jolt must come to its snare: the median and every
-    // single jolt, in milliseconds. A 20 fps picture places a single jolt
-    // only on its 50 ms grid, so single jolts get more room than the median
-    // (the grid alone puts them up to 25 ms either side of their snare).
-    double median_bound_ms;
-    double jolt_bound_ms;
 };
+
+// How close each beat's jolt must come to its snare, on every setup: the
+// median and every single jolt, in milliseconds. A 20 fps picture places a
+// single jolt only on its 50 ms grid, so single jolts get more room than the
+// median (the grid alone puts them up to 25 ms either side of their snare).
+constexpr double median_bound_ms = 10;
+constexpr double jolt_bound_ms = 35;
 
 void PrintTo(const ServerSetup& setup, std::ostream* out) { *out << setup.name; }
 
@@ -411,8 +412,8 @@ void check_jolts(const ServerSetup& setup, const ServerRun runs[], size_t count)
                 all.size(), median(all));
     std::fflush(stdout);
     ASSERT_GE(all.size(), 10 * count);
-    EXPECT_LE(std::abs(median(all)), setup.median_bound_ms);
-    for (const double offset : all) EXPECT_LE(std::abs(offset), setup.jolt_bound_ms);
+    EXPECT_LE(std::abs(median(all)), median_bound_ms);
+    for (const double offset : all) EXPECT_LE(std::abs(offset), jolt_bound_ms);
 }
 
 constexpr size_t runs_per_setup = 2;
@@ -456,10 +457,10 @@ TEST_P(ThroughASoundServer, TheSinkHearsTheSongWholeAndTheJoltsLandWithTheSnares
 }
 
 const ServerSetup setups[] = {
-    {"pulseaudio", "pulseaudio", "", "pulseaudio", "", 10, 35},
-    {"pulseaudio_200ms_default_driver", "pulseaudio", "", "", "200", 10, 35},
-    {"pipewire_default_driver", "pipewire", "1024", "", "", 10, 35},
-    {"pipewire_quantum_8192", "pipewire", "8192", "pulseaudio", "", 10, 35},
+    {"pulseaudio", "pulseaudio", "", "pulseaudio", ""},
+    {"pulseaudio_200ms_default_driver", "pulseaudio", "", "", "200"},
+    {"pipewire_default_driver", "pipewire", "1024", "", ""},
+    {"pipewire_quantum_8192", "pipewire", "8192", "pulseaudio", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Servers, ThroughASoundServer, testing::ValuesIn(setups),
