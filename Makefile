@@ -18,8 +18,15 @@ PREFIX ?= /usr/local
 
 all: build
 
+# Each stage installs only the package sets it needs (tools/install_deps.sh).
 deps:
-	@tools/install_deps.sh
+	@tools/install_deps.sh run
+
+deps-test:
+	@tools/install_deps.sh test
+
+deps-arm64:
+	@tools/install_deps.sh arm64
 
 build: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
@@ -30,17 +37,17 @@ run: build
 
 test: test-static test-release test-asan test-tsan test-portable test-arm64
 
-test-release: build
+test-release: deps-test build
 	cd build && ctest --output-on-failure -j 1
 
 # Built with clang, so that both compilers build everything and run the unit suites.
-test-asan: deps
+test-asan: deps-test
 	cmake -S . -B build-asan-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_SANITIZE=address -DQUORVEL_BENCH=OFF \
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
 	cmake --build build-asan-clang -j $(JOBS)
 	cd build-asan-clang && ctest --output-on-failure -L unit
 
-test-tsan: deps
+test-tsan: deps-test
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_SANITIZE=thread -DQUORVEL_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build build-tsan -j $(JOBS) --target quorvel_concurrency_suites
 	cd build-tsan && ctest --output-on-failure -L concurrency
@@ -55,22 +62,22 @@ package: build
 # commands of the release build's directory, which needs configuring only.
 test-static: format-check doc-check lint
 
-format: deps
+format: deps-test
 	tools/format.sh
 
-format-check: deps
+format-check: deps-test
 	tools/format.sh --check
 
 doc-check:
 	tools/check_doc_names.sh --self-test
 	tools/check_doc_names.sh
 
-lint: deps
+lint: deps-test
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 	tools/lint.sh build $(JOBS)
 
 # No SIMD at all, as on a processor without a SIMD path: the unit suites only.
-test-portable: deps
+test-portable: deps-test
 	cmake -S . -B build-portable -DCMAKE_BUILD_TYPE=Release -DQUORVEL_SIMD=OFF -DQUORVEL_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build build-portable -j $(JOBS) --target quorvel_unit_suites
 	cd build-portable && ctest --output-on-failure -L unit
@@ -85,7 +92,7 @@ test-portable: deps
 # program without binfmt, and none of them is processor-specific.
 ARM64_SUITES = cd build-arm64 && ctest -N -L 'unit|slow' | sed -n 's/^ *Test *\#[0-9]*: //p'
 ARM64_SKIP := -ModulePlayer.*:PictureBuilder.RendersTheSameBytesAgain:SimdPathsDeathTest.*:CaptureProgram.*:LosslessVideo.*:Video1080p60.*:UploadVideo.*:Interrupt.*
-test-arm64: deps
+test-arm64: deps-test deps-arm64
 	cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BENCH=OFF
 	cmake --build build-arm64 -j $(JOBS) --target $$($(ARM64_SUITES))
 	cd build-arm64 && GTEST_FILTER='$(ARM64_SKIP)' ctest --output-on-failure -L 'unit|slow'

@@ -1,35 +1,104 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing the intro need.
-# Idempotent: packages already present are not touched, and apt-get is not even
-# called when nothing is missing.
+# Installs the Debian packages one purpose needs, and nothing for the others:
+#   install_deps.sh SET...        install what the sets need (apt-get, once)
+#   install_deps.sh --print SET   list a set's packages, one a line, install nothing
+#   install_deps.sh --forbidden   list the patterns a viewer's desktop never gets
+# Sets:
+#   run     building and running the intro: what `make run` installs, all of it
+#   test    the native test suites: sound servers, compositors, clang, lint, ...
+#   arm64   the arm64 cross build and qemu-user (adds the dpkg architecture)
+# Idempotent: packages already present are not touched, and apt-get is not
+# even called when nothing is missing. Only the arm64 set adds an architecture.
 set -euo pipefail
 
-packages=(
+# The compiler, the build tools and the libraries the intro links; libpng for
+# the asset builders that run at build time.
+set_run=(
   build-essential cmake pkg-config
   libsdl2-dev libopenmpt-dev libpng-dev
+  libpulse-dev libx11-dev libxrandr-dev
+)
+
+set_test=(
+  "${set_run[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils ffmpeg
-  libx11-dev libxfixes-dev libxrandr-dev xfonts-base
+  libxfixes-dev xfonts-base
   dpkg-dev lintian desktop-file-utils appstream groff man-db file openbox weston
   clang-format clang-tidy
-  libpulse-dev
   pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
   clang libclang-rt-14-dev
-  # The arm64 cross build and qemu-user to run it (make test-arm64): the arm64
-  # builds of the libraries stand beside the host's (multiarch).
+)
+
+# The arm64 builds of the libraries stand beside the host's (multiarch).
+set_arm64=(
   g++-aarch64-linux-gnu qemu-user
   libsdl2-dev:arm64 libopenmpt-dev:arm64 libpng-dev:arm64
   libgtest-dev:arm64 libgmock-dev:arm64
   libpulse-dev:arm64 libx11-dev:arm64 libxrandr-dev:arm64 libxfixes-dev:arm64
 )
 
+# What `make run` must never put on a viewer's desktop: a sound server or
+# session manager, a display server, compositor or window manager, a cross
+# compiler, an emulator, Wine, a browser, emscripten. Extended regular
+# expressions over package names; a name with an architecture suffix is a
+# foreign architecture and never allowed either.
+forbidden=(
+  '^pulseaudio' '^pipewire' '^wireplumber' '^dbus-daemon$' '^dbus-x11$' '^dbus-user-session$'
+  '^weston' '^openbox' '^mutter' '^kwin' '^sway' '^xvfb$' '^xserver-' '^xwayland$'
+  '-(aarch64|arm|i686|x86-64|powerpc64le|s390x|riscv64)-linux-gnu' '^mingw-w64' '-mingw-w64'
+  '^qemu' '^wine' '^chromium' '^firefox' '^emscripten'
+  ':'
+)
+
+usage() {
+  echo "usage: install_deps.sh SET... | --print SET | --forbidden   (sets: run test arm64)" >&2
+  exit 2
+}
+
+# Prints the named set's packages, one a line.
+print_set() {
+  case "$1" in
+    run) printf '%s\n' "${set_run[@]}" ;;
+    test) printf '%s\n' "${set_test[@]}" ;;
+    arm64) printf '%s\n' "${set_arm64[@]}" ;;
+    *)
+      echo "install_deps.sh: no set named '$1'" >&2
+      usage
+      ;;
+  esac
+}
+
+[ $# -ge 1 ] || usage
+case "$1" in
+  --print)
+    [ $# -eq 2 ] || usage
+    print_set "$2"
+    exit 0
+    ;;
+  --forbidden)
+    printf '%s\n' "${forbidden[@]}"
+    exit 0
+    ;;
+esac
+
+for set in "$@"; do
+  print_set "$set" >/dev/null
+done
+packages=()
+for set in "$@"; do
+  mapfile -t -O "${#packages[@]}" packages < <(print_set "$set")
+done
+
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 
-if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-  echo "adding the dpkg architecture arm64"
-  "${sudo_cmd[@]}" dpkg --add-architecture arm64
-fi
+for set in "$@"; do
+  if [ "$set" = arm64 ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    echo "adding the dpkg architecture arm64"
+    "${sudo_cmd[@]}" dpkg --add-architecture arm64
+  fi
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -42,7 +111,10 @@ if [ "${#missing[@]}" -eq 0 ]; then
   exit 0
 fi
 
-echo "installing: ${missing[*]}"
+echo "installing ($*): ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another apt-get (a second stage, the desktop's own updater) may hold the
+# lock for a while: wait for it instead of failing.
+apt_wait=(-o DPkg::Lock::Timeout=600)
+"${sudo_cmd[@]}" apt-get "${apt_wait[@]}" update -qq
+"${sudo_cmd[@]}" apt-get "${apt_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"
