@@ -10,7 +10,7 @@
 #include "display/display.h"
 #include "display/display_state.h"
 #include "display/present.h"
-#include "platform/display_sdl.h"
+#include "platform/sdl/display_sdl.h"
 #include "runtime/intro.h"
 #include "tests/desktop/randr_monitors.h"
 #include "tests/display/display_x11.h"

@@ -8,7 +8,7 @@
 
 #include "display/converters.h"
 #include "platform/display_library.h"
-#include "platform/display_sdl.h"
+#include "platform/sdl/display_sdl.h"
 
 namespace {
 

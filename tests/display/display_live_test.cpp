@@ -15,8 +15,8 @@
 #include "display/display_state.h"
 #include "display/present.h"
 #include "display_x11.h"
-#include "platform/display_sdl.h"
 #include "platform/message_box.h"
+#include "platform/sdl/display_sdl.h"
 #include "runtime/intro.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "display/display.h"
 #include "display/present.h"
-#include "platform/display_sdl.h"
+#include "platform/sdl/display_sdl.h"
 #include "runtime/intro.h"
 
 namespace {

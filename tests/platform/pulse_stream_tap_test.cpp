@@ -1,4 +1,4 @@
-#include "platform/pulse_stream_tap.h"
+#include "platform/pulse/pulse_stream_tap.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "display/display.h"
 #include "display/present.h"
 #include "platform/display_latency.h"
-#include "platform/display_sdl.h"
+#include "platform/sdl/display_sdl.h"
 #include "runtime/frame_buffer.h"
 #include "runtime/intro.h"
 #include "runtime/presentation.h"

@@ -18,8 +18,8 @@
 
 #include "platform/audio_position.h"
 #include "platform/module_player_render.h"
-#include "platform/pulse_stream_tap.h"
-#include "platform/sound_server_queue.h"
+#include "platform/pulse/pulse_stream_tap.h"
+#include "platform/pulse/sound_server_queue.h"
 
 namespace {
 

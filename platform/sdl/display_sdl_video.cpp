@@ -11,7 +11,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/display_sdl.h"
+#include "platform/sdl/display_sdl.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "platform/display_sdl.h"
+#include "platform/sdl/display_sdl.h"
 
 namespace {
 

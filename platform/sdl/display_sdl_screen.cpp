@@ -1,7 +1,7 @@
 // The main thread's half of the SDL2 display: the newest flipped buffer goes
 // into the streaming texture and onto the screen at the next message pump.
 #include "platform/display_latency.h"
-#include "platform/display_sdl.h"
+#include "platform/sdl/display_sdl.h"
 
 namespace {
 

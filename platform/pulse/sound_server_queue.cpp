@@ -1,4 +1,4 @@
-#include "platform/sound_server_queue.h"
+#include "platform/pulse/sound_server_queue.h"
 
 #include <pulse/pulseaudio.h>
 #include <time.h>

@@ -5,8 +5,8 @@
 // loop's pump is also what shows the frames.
 #include <cstring>
 
-#include "platform/display_sdl.h"
 #include "platform/message_box.h"
+#include "platform/sdl/display_sdl.h"
 #include "platform/window.h"
 #include "platform/window_mode.h"
 

@@ -2,7 +2,7 @@
 // surface. The display is the desktop at its own resolution; "taking 640x480"
 // means scaling the frame to fit with its aspect kept (black borders) and
 // smooth filtering, so no real mode switch ever happens.
-#include "platform/display_sdl.h"
+#include "platform/sdl/display_sdl.h"
 #include "platform/window_mode.h"
 
 namespace {

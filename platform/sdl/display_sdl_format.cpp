@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/display_sdl.h"
+#include "platform/sdl/display_sdl.h"
 
 // Masks as the display reports them: for the value of one pixel read as a
 // little-endian integer. SDL names the 24-bit layouts by memory byte order,

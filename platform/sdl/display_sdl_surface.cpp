@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/display_latency.h"
-#include "platform/display_sdl.h"
+#include "platform/sdl/display_sdl.h"
 
 namespace {
 

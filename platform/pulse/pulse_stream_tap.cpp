@@ -1,4 +1,4 @@
-#include "platform/pulse_stream_tap.h"
+#include "platform/pulse/pulse_stream_tap.h"
 
 #include <dlfcn.h>
 #include <pulse/pulseaudio.h>

@@ -1,5 +1,5 @@
 // SDL2 events as the window messages the show understands.
-#include "platform/display_sdl.h"
+#include "platform/sdl/display_sdl.h"
 
 namespace {
 

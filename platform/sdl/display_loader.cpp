@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/display_library.h"
-#include "platform/display_sdl.h"
+#include "platform/sdl/display_sdl.h"
 
 struct LoadedLibrary {
     const char* file_name;
