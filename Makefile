@@ -1,5 +1,6 @@
 # Two entry points, both safe to repeat:
-#   make run   installs what is missing, builds, and runs the intro
+#   make run   installs what the intro needs (the run set: a compiler, CMake,
+#              SDL2, libopenmpt, libpng), builds the intro alone, and runs it
 #   make test  installs what is missing, builds, and runs every test suite
 #              (release build, clang AddressSanitizer+UBSan build, ThreadSanitizer
 #              build, portable build without SIMD, arm64 cross build under
@@ -13,10 +14,10 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test test-release test-asan test-tsan test-portable test-arm64 \
+.PHONY: all deps deps-test deps-arm64 build programs build-all setup-check run test test-release test-asan test-tsan test-portable test-arm64 \
 	bench clean install package format format-check lint doc-check test-static
 
-all: build
+all: build-all
 
 # Each stage installs only the package sets it needs (tools/install_deps.sh).
 deps:
@@ -28,16 +29,27 @@ deps-test:
 deps-arm64:
 	@tools/install_deps.sh arm64
 
+# The intro alone (and the asset builders it embeds): what `make run` needs.
 build: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
-	cmake --build build -j $(JOBS)
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build build -j $(JOBS) --target quorvel
 
 run: build
 	./build/quorvel
 
+# The intro and its tools (the capture program, the reports): what installs.
+programs: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build build -j $(JOBS)
+
+# Everything: the programs, every test suite and the benchmarks.
+build-all: deps-test
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=ON -DQUORVEL_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build build -j $(JOBS)
+
 test: test-static test-release test-asan test-tsan test-portable test-arm64
 
-test-release: deps-test build
+test-release: build-all
 	cd build && ctest --output-on-failure -j 1
 
 # Built with clang, so that both compilers build everything and run the unit suites.
@@ -52,15 +64,15 @@ test-tsan: deps-test
 	cmake --build build-tsan -j $(JOBS) --target quorvel_concurrency_suites
 	cd build-tsan && ctest --output-on-failure -L concurrency
 
-install: build
+install: build-all
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
 
-package: build
+package: programs
 	cd build && cpack -G DEB
 
 # The static checks: cheap, so they run first. clang-tidy reads the compile
 # commands of the release build's directory, which needs configuring only.
-test-static: format-check doc-check lint
+test-static: format-check doc-check setup-check lint
 
 format: deps-test
 	tools/format.sh
@@ -68,12 +80,17 @@ format: deps-test
 format-check: deps-test
 	tools/format.sh --check
 
+# The run set stays fit for a viewer's desktop.
+setup-check: deps-test
+	tools/check_package_sets.sh --self-test
+	tools/check_package_sets.sh
+
 doc-check:
 	tools/check_doc_names.sh --self-test
 	tools/check_doc_names.sh
 
 lint: deps-test
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=ON -DQUORVEL_BENCH=ON $(CMAKE_FLAGS) >/dev/null
 	tools/lint.sh build $(JOBS)
 
 # No SIMD at all, as on a processor without a SIMD path: the unit suites only.
@@ -97,7 +114,7 @@ test-arm64: deps-test deps-arm64
 	cmake --build build-arm64 -j $(JOBS) --target $$($(ARM64_SUITES))
 	cd build-arm64 && GTEST_FILTER='$(ARM64_SKIP)' ctest --output-on-failure -L 'unit|slow'
 
-bench: build
+bench: build-all
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done
 
 clean:

@@ -2,13 +2,13 @@
 # Installs the Debian packages one purpose needs, and nothing for the others:
 #   install_deps.sh SET...        install what the sets need (apt-get, once)
 #   install_deps.sh --print SET   list a set's packages, one a line, install nothing
-#   install_deps.sh --forbidden   list the patterns a viewer's desktop never gets
 # Sets:
 #   run     building and running the intro: what `make run` installs, all of it
 #   test    the native test suites: sound servers, compositors, clang, lint, ...
 #   arm64   the arm64 cross build and qemu-user (adds the dpkg architecture)
 # Idempotent: packages already present are not touched, and apt-get is not
-# even called when nothing is missing. Only the arm64 set adds an architecture.
+# even called when nothing is missing. Only the arm64 set adds an architecture;
+# tools/check_package_sets.sh keeps the run set fit for a viewer's desktop.
 set -euo pipefail
 
 # The compiler, the build tools and the libraries the intro links; libpng for
@@ -38,21 +38,8 @@ set_arm64=(
   libpulse-dev:arm64 libx11-dev:arm64 libxrandr-dev:arm64 libxfixes-dev:arm64
 )
 
-# What `make run` must never put on a viewer's desktop: a sound server or
-# session manager, a display server, compositor or window manager, a cross
-# compiler, an emulator, Wine, a browser, emscripten. Extended regular
-# expressions over package names; a name with an architecture suffix is a
-# foreign architecture and never allowed either.
-forbidden=(
-  '^pulseaudio' '^pipewire' '^wireplumber' '^dbus-daemon$' '^dbus-x11$' '^dbus-user-session$'
-  '^weston' '^openbox' '^mutter' '^kwin' '^sway' '^xvfb$' '^xserver-' '^xwayland$'
-  '-(aarch64|arm|i686|x86-64|powerpc64le|s390x|riscv64)-linux-gnu' '^mingw-w64' '-mingw-w64'
-  '^qemu' '^wine' '^chromium' '^firefox' '^emscripten'
-  ':'
-)
-
 usage() {
-  echo "usage: install_deps.sh SET... | --print SET | --forbidden   (sets: run test arm64)" >&2
+  echo "usage: install_deps.sh SET... | --print SET   (sets: run test arm64)" >&2
   exit 2
 }
 
@@ -74,10 +61,6 @@ case "$1" in
   --print)
     [ $# -eq 2 ] || usage
     print_set "$2"
-    exit 0
-    ;;
-  --forbidden)
-    printf '%s\n' "${forbidden[@]}"
     exit 0
     ;;
 esac
