@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "platform/audio_position.h"
+#include "platform/latest_median.h"
 #include "platform/module_player_render.h"
 #include "platform/pulse/pulse_stream_tap.h"
 #include "platform/pulse/sound_server_queue.h"
@@ -33,8 +34,6 @@ constexpr uint32_t fifo_chunks = 48;
 
 // Wakes of the audio thread whose sizes give the device's period.
 constexpr uint32_t wakes_kept = 15;
-// Answers on the sound's timing whose median places the clock.
-constexpr uint32_t answers_kept = 9;
 
 struct Player {
     bool subsystem_up = false;
@@ -74,8 +73,7 @@ struct Player {
     // (-1 until that buffer), and the latest answers' epochs (audio thread).
     bool stream_timed = false;
     int64_t stream_frames_before_song = -1;
-    uint32_t stream_answers = 0;
-    int64_t stream_epochs[answers_kept] = {};
+    LatestMedian stream_epochs = {};
 };
 
 Player player;
@@ -91,8 +89,8 @@ std::atomic<uint32_t> server_answers{0};
 std::atomic<bool> stream_timing_used{false};
 // The server watcher's last answers, as latencies in frames and as the
 // clock's epochs (its thread only).
-int64_t answered_latency[answers_kept];
-int64_t answered_epoch[answers_kept];
+LatestMedian answered_latency;
+LatestMedian answered_epoch;
 // How far the position answered runs ahead of the sound being heard.
 std::atomic<uint32_t> position_lead_ms{0};
 
@@ -190,18 +188,21 @@ void note_wake(uint32_t frames, int64_t at_ns) {
     player.last_callback_ns = at_ns;
 }
 
-// The median of the first kept of values.
-int64_t median_of_answers(const int64_t* values, uint32_t kept) {
-    kept = std::min(kept, answers_kept);
-    int64_t sorted[answers_kept];
-    std::copy(values, values + kept, sorted);
-    std::sort(sorted, sorted + kept);
-    return sorted[kept / 2];
+// Single answers scatter by up to the server's period (its sink plays in
+// periods) plus the wake of whoever asked; answers that agree on a level
+// further off than that mean the sound itself moved (latest_median_add).
+int64_t answer_jump_frames() {
+    const int64_t floor = player.frequency / 200;  // 5 ms
+    return std::max<int64_t>(period_frames.load(std::memory_order_relaxed), floor);
+}
+
+int64_t answer_jump_ns() {
+    return answer_jump_frames() * 1000000000 / std::max<uint32_t>(player.frequency, 1);
 }
 
 // The stream's newest timing, as the time the song's first frame was heard:
 // the clock's epoch is the median of the last few, so that one answer held up
-// on its way does not move it.
+// on its way does not move it, and a jump of the sound moves it at once.
 void place_by_stream_timing() {
     PulseStreamTiming timing;
     if (!pulse_stream_tap_take(&timing) || player.stream_frames_before_song < 0) return;
@@ -209,11 +210,9 @@ void place_by_stream_timing() {
     const int64_t unreported = pulse_stream_tap_unreported_frames(period);
     if (period == 0 || unreported < 0) return;
     const int64_t heard = timing.heard_frame - unreported - player.stream_frames_before_song;
-    const uint32_t n = player.stream_answers++;
-    player.stream_epochs[n % answers_kept] =
-        audio_position_epoch_from_heard(timing.at_ns, heard, player.frequency);
-    audio_position_set_epoch(
-        &position_log, median_of_answers(player.stream_epochs, std::min(n + 1, answers_kept)));
+    const int64_t epoch = audio_position_epoch_from_heard(timing.at_ns, heard, player.frequency);
+    audio_position_set_epoch(&position_log,
+                             latest_median_add(&player.stream_epochs, epoch, answer_jump_ns()));
     // For the report: what the stream held beyond the frame being heard.
     latency_frames.store(player.device_frames - heard, std::memory_order_relaxed);
     stream_timing_used.store(true, std::memory_order_relaxed);
@@ -254,15 +253,13 @@ void on_server_queue(const ServerQueueAnswer& answer) {
         !audio_position_epoch_from_queue(&position_log, answer.at_ns, queued, &epoch)) {
         return;
     }
-    const uint32_t n = server_answers.load(std::memory_order_relaxed);
-    answered_latency[n % answers_kept] = latency;
-    answered_epoch[n % answers_kept] = epoch;
-    const uint32_t kept = std::min(n + 1, answers_kept);
-    const int64_t median_latency = median_of_answers(answered_latency, kept);
+    const int64_t median_latency =
+        latest_median_add(&answered_latency, latency, answer_jump_frames());
     latency_frames.store(median_latency, std::memory_order_relaxed);
     audio_position_set_latency(&position_log, median_latency);
-    audio_position_set_epoch(&position_log, median_of_answers(answered_epoch, kept));
-    server_answers.store(n + 1, std::memory_order_relaxed);
+    audio_position_set_epoch(&position_log,
+                             latest_median_add(&answered_epoch, epoch, answer_jump_ns()));
+    server_answers.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool driver_in_list(const char* list, const char* driver) {
@@ -353,6 +350,8 @@ int32_t real_init(int32_t device, uint32_t frequency, uint32_t) {
     latency_frames.store(player.silent_driver ? 0 : obtained.samples);
     period_frames.store(0);
     server_answers.store(0);
+    latest_median_reset(&answered_latency);
+    latest_median_reset(&answered_epoch);
     // SDL's own stream tells best when its frames are heard; where it was not
     // caught (or plays at another rate), the server is asked about it from outside.
     player.stream_timed =
@@ -396,7 +395,7 @@ int32_t real_music_play() {
     player.chunks_mixed = 0;
     player.device_frames = 0;
     player.stream_frames_before_song = -1;
-    player.stream_answers = 0;
+    latest_median_reset(&player.stream_epochs);
     // The lead's worth of frames, rounded up to whole chunks, at most what the
     // ring holds besides a device buffer and a chunk being mixed.
     {
