@@ -4,7 +4,6 @@
 // the screen, both on the monotonic clock. The sound must be the offline
 // render of the module without a gap, and each beat's jolt must reach the
 // screen with its snare.
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "tests/e2e/intro_run.h"
 #include "tests/e2e/monitor_recorder.h"
 #include "tests/e2e/pause_detector.h"
+#include "tests/e2e/pause_rule.h"
 #include "tests/e2e/show_replay.h"
 
 namespace {
@@ -34,7 +34,15 @@ struct ServerSetup {
     const char* quantum;           // PipeWire's fixed quantum, or ""
     const char* sdl_driver;        // SDL_AUDIODRIVER, or "" for SDL's own pick
     const char* pulse_latency_ms;  // PULSE_LATENCY_MSEC, or ""
+    // A fault mid-show: "server" (the sound server's processes stopped with
+    // SIGSTOP and continued), "intro" (the intro stopped), or "".
+    const char* fault = "";
+    double fault_s = 0;  // how long
 };
+
+// When the fault comes: well into the first section with jolts, with more
+// than five beats after it and its 1.5 s to come back.
+constexpr double fault_at_s = 9.0;
 
 // How close each beat's jolt must come to its snare, on every setup: the
 // median and every single jolt, in milliseconds. A 20 fps picture places a
@@ -207,6 +215,8 @@ struct ServerRun {
     SongInRecording song;
     std::vector<double> jolt_offsets_ms;
     std::vector<int32_t> jolt_rows;
+    std::vector<JoltSeen> jolts;
+    std::vector<Stall> stalls;  // the machine's, during the run
     double longest_gap_ms = 0, longest_excused_gap_ms = 0;
     uint64_t longest_pause_ns = 0;  // near a gap in the sound
     uint64_t longest_stall_ns = 0;  // anywhere in the run
@@ -229,6 +239,16 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
         return out;
     }
     const auto server_env = read_env(dir + "/env");
+    // The server's own processes (the private bus is not the server).
+    std::vector<int> server_pids;
+    {
+        std::ifstream pids(dir + "/pids");
+        int pid = 0;
+        while (pids >> pid) {
+            if (read_file("/proc/" + std::to_string(pid) + "/comm") != "dbus-daemon\n")
+                server_pids.push_back(pid);
+        }
+    }
 
     MonitorRecorder recorder;
     start_monitor_recorder(&recorder, value_of(server_env, "PULSE_SERVER"));
@@ -250,6 +270,11 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
     if (*setup.pulse_latency_ms)
         options.environment.push_back({"PULSE_LATENCY_MSEC", setup.pulse_latency_ms});
     options.stop_after_s = stop_after_s;
+    if (*setup.fault) {
+        options.freeze_at_s = fault_at_s;
+        options.freeze_for_s = setup.fault_s;
+        if (std::string(setup.fault) == "server") options.freeze_pids = server_pids;
+    }
     options.give_up_after_s = stop_after_s + 60;
     out.run = run_intro_process(options);
     // What the sink still holds reaches the monitor shortly after.
@@ -264,7 +289,7 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
     }
     std::system((script + " stop " + dir).c_str());
 
-    const std::string errors = read_text(out.run.stderr_path);
+    const std::string errors = read_file(out.run.stderr_path);
     EXPECT_TRUE(out.run.exited) << errors;
     EXPECT_EQ(out.run.exit_code, 0) << errors;
     EXPECT_EQ(rec.error, "");
@@ -290,6 +315,10 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
     EXPECT_GE(static_cast<double>(out.song.frames_matched), (stop_after_s - 4.0) * rate);
 
     out.pause_detector_real_time = detector.real_time;
+    // The fault, where there was one, is judged by the same rule as a pause of
+    // the machine: what it disturbed must be back within the bounds 1.5 s after.
+    out.stalls = detector.stalls;
+    if (out.run.frozen_ns != 0) out.stalls.push_back({out.run.frozen_ns, out.run.thawed_ns});
     for (const Stall& stall : detector.stalls) {
         out.longest_stall_ns = std::max(out.longest_stall_ns, stall.to_ns - stall.from_ns);
     }
@@ -297,11 +326,11 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
     for (const SongInRecording::Gap& g : out.song.gaps) {
         const double ms = static_cast<double>(g.frames) / rate * 1e3;
         const double at = monitor_frame_ns(rec, g.recording_frame);
-        const uint64_t paused = paused_within(detector, static_cast<uint64_t>(at) - 300000000,
-                                              static_cast<uint64_t>(at) + 300000000);
+        const uint64_t paused =
+            paused_within(detector, static_cast<uint64_t>(at) - pause_window_after_ns,
+                          static_cast<uint64_t>(at) + pause_window_before_ns);
         out.longest_pause_ns = std::max(out.longest_pause_ns, paused);
-        // A pause of the whole machine stops the sound as long as it lasts.
-        if (static_cast<double>(paused) * 1e-6 >= 0.5 * ms) {
+        if (gap_excused(out.stalls, static_cast<uint64_t>(at), static_cast<uint64_t>(ms * 1e6))) {
             out.longest_excused_gap_ms = std::max(out.longest_excused_gap_ms, ms);
         } else {
             out.longest_gap_ms = std::max(out.longest_gap_ms, ms);
@@ -309,7 +338,8 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
         }
     }
     // A pause of the whole machine may also cost the song frames (the server
-    // drops what came too late); anywhere else a lost frame is a fault.
+    // drops what came too late): lost across an excused gap they are excused
+    // with it; anywhere else a lost frame is a fault.
     EXPECT_EQ(unexplained_frames_lost, 0) << "song frames never reached the sink";
 
     const Trace trace = read_trace(out.run.trace_path);
@@ -333,8 +363,8 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
         const double beat_ns =
             heard_at_ns(clock, static_cast<int64_t>(f.row - start_order * 64) * frames_per_row);
         if (beat_ns < 0) continue;
-        out.jolt_offsets_ms.push_back(
-            (static_cast<double>(trace.frames[f.live_index].ns) - beat_ns) * 1e-6);
+        out.jolts.push_back({trace.frames[f.live_index].ns, static_cast<uint64_t>(beat_ns)});
+        out.jolt_offsets_ms.push_back(out.jolts.back().offset_ms());
         out.jolt_rows.push_back(f.row);
     }
     return out;
@@ -364,6 +394,25 @@ void report(const ServerSetup& setup, const ServerRun& r) {
     std::printf("  jolt minus snare by row:");
     for (size_t i = 0; i < o.size(); ++i) std::printf(" %d:%.1f", r.jolt_rows[i], o[i]);
     std::printf("\n");
+    // After a fault: each jolt by its time since the fault ended, and the
+    // first one back within the bound for good.
+    if (r.run.frozen_ns != 0) {
+        std::printf("  %s stopped for %.0f ms; after it (s since: ms):", setup.fault,
+                    static_cast<double>(r.run.thawed_ns - r.run.frozen_ns) * 1e-6);
+        double back_s = -1;
+        for (size_t i = 0; i < r.jolts.size(); ++i) {
+            if (r.jolts[i].shown_ns < r.run.thawed_ns) continue;
+            const double since = static_cast<double>(r.jolts[i].shown_ns - r.run.thawed_ns) * 1e-9;
+            std::printf(" %.2f:%.1f", since, o[i]);
+            if (std::abs(o[i]) > jolt_bound_ms) {
+                back_s = -1;
+            } else if (back_s < 0) {
+                back_s = since;
+            }
+        }
+        std::printf("\n  back within %.0f ms for good %.2f s after the fault\n", jolt_bound_ms,
+                    back_s);
+    }
     std::fflush(stdout);
 }
 
@@ -398,62 +447,46 @@ void run_and_check(const ServerSetup& setup, ServerRun* out) {
         << r.song.gaps.size() << " gaps in the sound, not explained by a pause of the machine";
 }
 
-// The jolts of both runs, checked together. Within one run the picture's
-// 50 ms grid keeps one phase to the beat (the timer and the sink both run on
-// the machine's clock), and a beat every 960 ms lands on five phases of it,
-// 10 ms apart: the middle one, anywhere within 5 ms of the true offset, sets
-// that run's median. Two runs bring two independent phases.
+// The jolts of both runs, checked together, by the pause rule: those a stall
+// of the machine excuses are left out, every other one is held to the bounds.
+// Within one run the picture's 50 ms grid keeps one phase to the beat (the
+// timer and the sink both run on the machine's clock), and a beat every
+// 960 ms lands on five phases of it, 10 ms apart: the middle one, anywhere
+// within 5 ms of the true offset, sets that run's median. Two runs bring two
+// independent phases.
 void check_jolts(const ServerSetup& setup, const ServerRun runs[], size_t count) {
-    std::vector<double> all;
+    std::vector<double> judged;
+    size_t excused = 0;
     for (size_t i = 0; i < count; ++i) {
-        all.insert(all.end(), runs[i].jolt_offsets_ms.begin(), runs[i].jolt_offsets_ms.end());
+        const JoltVerdict v = judge_jolts(runs[i].jolts, runs[i].stalls, jolt_bound_ms);
+        judged.insert(judged.end(), v.judged_ms.begin(), v.judged_ms.end());
+        excused += v.excused;
+        for (const size_t j : v.out_of_bounds) {
+            ADD_FAILURE() << setup.name << " run " << i + 1 << ": the jolt of row "
+                          << runs[i].jolt_rows[j] << " came " << runs[i].jolts[j].offset_ms()
+                          << " ms from its snare, with no pause of the machine near it";
+        }
     }
-    std::printf("%s: %zu runs, %zu jolts, jolt minus snare median %.1f ms\n", setup.name, count,
-                all.size(), median(all));
+    std::printf(
+        "%s: %zu runs, %zu jolts judged (%zu excused by pauses of the machine), jolt minus snare "
+        "median %.1f ms\n",
+        setup.name, count, judged.size(), excused, median(judged));
     std::fflush(stdout);
-    ASSERT_GE(all.size(), 10 * count);
-    EXPECT_LE(std::abs(median(all)), median_bound_ms);
-    for (const double offset : all) EXPECT_LE(std::abs(offset), jolt_bound_ms);
+    // A run the machine paused through too often to judge says so.
+    ASSERT_GE(judged.size(), 10 * count) << "too few jolts outside the pause windows to judge";
+    EXPECT_LE(std::abs(median(judged)), median_bound_ms);
 }
 
 constexpr size_t runs_per_setup = 2;
 
-void run_setup(const ServerSetup& setup, ServerRun runs[]) {
-    for (size_t i = 0; i < runs_per_setup; ++i) run_and_check(setup, &runs[i]);
-    check_jolts(setup, runs, runs_per_setup);
-}
-
-// A pause of the whole (virtual) machine stops the sound server, the
-// recorder of its sink and the intro alike, and the server may drop what came
-// too late: seen once, 56 ms of pause left the recorded sound out of step
-// with the song for the rest of the run. Runs that failed across such a
-// pause measured the machine, not the intro, so they are made once more, and
-// only the second runs count; runs that failed without a pause count as they
-// are.
+// Each run on its own (the driver, the delay's source, the sound whole), then
+// the jolts of both. Nothing is made again: what a pause of the machine
+// disturbs, the pause rule excuses, and everything else counts.
 TEST_P(ThroughASoundServer, TheSinkHearsTheSongWholeAndTheJoltsLandWithTheSnares) {
     const ServerSetup& setup = GetParam();
-    testing::TestPartResultArray first_failures;
     ServerRun runs[runs_per_setup];
-    {
-        const testing::ScopedFakeTestPartResultReporter capture(
-            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &first_failures);
-        run_setup(setup, runs);
-    }
-    uint64_t longest_stall_ns = 0;
-    for (const ServerRun& r : runs)
-        longest_stall_ns = std::max(longest_stall_ns, r.longest_stall_ns);
-    if (first_failures.size() > 0 && longest_stall_ns > 0) {
-        std::printf("%s: the machine paused for %.1f ms in runs that failed; once more\n",
-                    setup.name, static_cast<double>(longest_stall_ns) * 1e-6);
-        run_setup(setup, runs);
-        return;
-    }
-    for (int i = 0; i < first_failures.size(); ++i) {
-        const testing::TestPartResult& failure = first_failures.GetTestPartResult(i);
-        ADD_FAILURE_AT(failure.file_name() != nullptr ? failure.file_name() : "",
-                       failure.line_number())
-            << failure.message();
-    }
+    for (ServerRun& run : runs) run_and_check(setup, &run);
+    check_jolts(setup, runs, runs_per_setup);
 }
 
 const ServerSetup setups[] = {
@@ -461,6 +494,10 @@ const ServerSetup setups[] = {
     {"pulseaudio_200ms_default_driver", "pulseaudio", "", "", "200"},
     {"pipewire_default_driver", "pipewire", "1024", "", ""},
     {"pipewire_quantum_8192", "pipewire", "8192", "pulseaudio", ""},
+    // Faults mid-show, and coming back from them.
+    {"pulseaudio_server_stopped", "pulseaudio", "", "pulseaudio", "", "server", 0.5},
+    {"pulseaudio_intro_stopped", "pulseaudio", "", "pulseaudio", "", "intro", 0.3},
+    {"pipewire_server_stopped", "pipewire", "1024", "", "", "server", 0.5},
 };
 
 INSTANTIATE_TEST_SUITE_P(Servers, ThroughASoundServer, testing::ValuesIn(setups),
