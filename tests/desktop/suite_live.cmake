@@ -3,8 +3,7 @@
 # Xvfb. The tests read the screen back through Xlib.
 pkg_check_modules(QUORVEL_XRANDR REQUIRED IMPORTED_TARGET x11 xrandr)
 target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/display/display_x11.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/desktop/randr_monitors.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/desktop/intro_process.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/desktop/randr_monitors.cpp)
 target_link_libraries(${name} PRIVATE PkgConfig::QUORVEL_XRANDR)
 target_compile_definitions(${name} PRIVATE QUORVEL_INTRO_PATH="$<TARGET_FILE:quorvel>")
 add_dependencies(${name} quorvel)

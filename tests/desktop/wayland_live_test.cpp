@@ -20,8 +20,8 @@
 #include "display/present.h"
 #include "platform/sdl/display_sdl.h"
 #include "runtime/intro.h"
-#include "tests/desktop/intro_process.h"
 #include "tests/display/display_x11.h"
+#include "tests/support/child_process.h"
 
 namespace {
 

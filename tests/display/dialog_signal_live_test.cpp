@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "window_x11.h"
 
 namespace {
@@ -26,28 +27,14 @@ std::string output(const std::string& name) {
     return std::string(QUORVEL_BINARY_DIR) + "/tests/dialog_signal_" + name;
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The intro with no sound device to be found (ALSA with an empty
 // configuration), so it says "cannot init fmod!" in a dialog and waits.
 pid_t start_failing_intro(const std::string& name) {
     const std::string config = output(name + ".alsa.conf");
     std::fclose(std::fopen(config.c_str(), "w"));
     const std::string errors = output(name + ".stderr");
-    const pid_t pid = fork();
-    if (pid != 0) return pid;
-    setenv("SDL_AUDIODRIVER", "alsa", 1);
-    setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
-    unsetenv("QUORVEL_NO_DIALOG");
-    const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (err >= 0) dup2(err, 2);
-    execl(QUORVEL_INTRO_PATH, QUORVEL_INTRO_PATH, static_cast<char*>(nullptr));
-    _exit(127);
+    return start_intro({"SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + config, "QUORVEL_NO_DIALOG"},
+                       errors);
 }
 
 // Every child of every thread of the process.
@@ -72,20 +59,6 @@ bool process_gone(pid_t pid) {
     if (stat.empty()) return true;
     const size_t paren = stat.rfind(')');
     return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z';
-}
-
-int wait_for_exit(pid_t pid, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
 }
 
 struct SignalCase {

@@ -16,51 +16,11 @@
 #include <vector>
 
 #include "display_x11.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
 constexpr const char* title = "Quorvel 2002 invitation";
-
-// Starts the intro with the given environment changes ("NAME=value" sets,
-// "NAME" alone removes), standard error into the file.
-pid_t start_intro(const std::vector<std::string>& changes, const std::string& stderr_path) {
-    const pid_t pid = fork();
-    if (pid != 0) return pid;
-    for (const std::string& change : changes) {
-        const size_t equals = change.find('=');
-        if (equals == std::string::npos) {
-            unsetenv(change.c_str());
-        } else {
-            setenv(change.substr(0, equals).c_str(), change.substr(equals + 1).c_str(), 1);
-        }
-    }
-    const int err = open(stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (err >= 0) dup2(err, 2);
-    execl(QUORVEL_INTRO_PATH, QUORVEL_INTRO_PATH, static_cast<char*>(nullptr));
-    _exit(127);
-}
-
-// The exit status, or -1 if the process has not ended in time (it is then killed).
-int wait_for_exit(pid_t pid, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string stderr_path(const char* what) {
     return std::string(QUORVEL_BINARY_DIR) + "/tests/intro_live_" + what + ".stderr";

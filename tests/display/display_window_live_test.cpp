@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "window_x11.h"
 
 namespace {
@@ -25,38 +26,6 @@ using namespace std::chrono_literals;
 constexpr const char* title = "Quorvel 2002 invitation";
 
 std::string output(const char* name) { return std::string(QUORVEL_BINARY_DIR) + "/tests/" + name; }
-
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-            const std::string& stderr_path) {
-    const pid_t pid = fork();
-    if (pid != 0) return pid;
-    for (const std::string& change : environment) {
-        const size_t equals = change.find('=');
-        setenv(change.substr(0, equals).c_str(), change.substr(equals + 1).c_str(), 1);
-    }
-    const int err = open(stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (err >= 0) dup2(err, 2);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-}
-
-// The exit status, or -1 if the process has not ended in time (it is then killed).
-int wait_for_exit(pid_t pid, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-}
 
 bool window_manager_running() {
     return std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") ==
@@ -93,7 +62,7 @@ class WindowedLive : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(window_x11_connect());
-        wm = spawn({"openbox", "--sm-disable"}, {}, output("window_live_openbox.stderr"));
+        wm = start_program({"openbox", "--sm-disable"}, {}, output("window_live_openbox.stderr"));
         const auto deadline = std::chrono::steady_clock::now() + 20s;
         while (!window_manager_running() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(100ms);
@@ -112,8 +81,8 @@ protected:
 
 TEST_F(WindowedLive, FrameScaledInAWindowSmallerThanTheScreenAndEscapeEndsIt) {
     const std::string errors = output("window_live_intro.stderr");
-    const pid_t pid = spawn({QUORVEL_INTRO_PATH, "--window"},
-                            {"SDL_AUDIODRIVER=dummy", "QUORVEL_NO_DIALOG=1"}, errors);
+    const pid_t pid = start_program({QUORVEL_INTRO_PATH, "--window"},
+                                    {"SDL_AUDIODRIVER=dummy", "QUORVEL_NO_DIALOG=1"}, errors);
     uint64_t window = 0;
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (window == 0 && std::chrono::steady_clock::now() < deadline) {

@@ -42,8 +42,8 @@ Checked run_and_check(const char* name, int32_t start_order, double stop_after_s
     options.stop_after_s = stop_after_s;
     options.give_up_after_s = give_up_s;
     c.run = run_intro_process(options);
-    EXPECT_TRUE(c.run.exited) << read_text(c.run.stderr_path);
-    EXPECT_EQ(c.run.exit_code, 0) << read_text(c.run.stderr_path);
+    EXPECT_TRUE(c.run.exited) << read_file(c.run.stderr_path);
+    EXPECT_EQ(c.run.exit_code, 0) << read_file(c.run.stderr_path);
 
     const ResourceBytes module = find_resource("#103", "RAW");
     std::vector<int16_t> offline;
@@ -197,7 +197,7 @@ TEST(IntroLive, WithoutASoundDeviceItSaysSoAndExitsWithZero) {
     options.environment = {{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", empty_config}};
     options.give_up_after_s = 60;
     const IntroRun run = run_intro_process(options);
-    const std::string errors = read_text(run.stderr_path);
+    const std::string errors = read_file(run.stderr_path);
     EXPECT_TRUE(run.exited);
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_NE(errors.find("Error: cannot init fmod!"), std::string::npos) << errors;
@@ -213,7 +213,7 @@ TEST(IntroLive, WholeShow) {
     // Under /usr/bin/time -v for the peak memory as it reports it.
     const Checked c = run_and_check("whole_show", 0, 0, 400.0, {"/usr/bin/time", "-v"});
     report("whole show", c);
-    const std::string errors = read_text(c.run.stderr_path);
+    const std::string errors = read_file(c.run.stderr_path);
     const size_t rss = errors.find("Maximum resident set size");
     if (rss != std::string::npos)
         std::printf("%s\n", errors.substr(rss, errors.find('\n', rss) - rss).c_str());

@@ -15,12 +15,6 @@
 
 extern char** environ;
 
-uint64_t monotonic_ns() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<uint64_t>(t.tv_sec) * 1000000000u + static_cast<uint64_t>(t.tv_nsec);
-}
-
 namespace {
 
 std::vector<std::string> child_environment(const IntroRunOptions& o, const IntroRun& run) {
@@ -94,10 +88,22 @@ IntroRun run_intro_process(const IntroRunOptions& o) {
     bool terminated = false;
     int status = 0;
     rusage usage{};
+    const std::vector<int> frozen = o.freeze_pids.empty() ? std::vector<int>{pid} : o.freeze_pids;
+    const auto signal_all = [&](int signal) {
+        for (const int p : frozen) kill(p, signal);
+        return monotonic_ns();
+    };
     for (;;) {
         const pid_t done = wait4(pid, &status, WNOHANG, &usage);
         if (done == pid) break;
         const double elapsed = static_cast<double>(monotonic_ns() - run.start_ns) * 1e-9;
+        if (o.freeze_for_s > 0 && run.frozen_ns == 0 && elapsed >= o.freeze_at_s) {
+            run.frozen_ns = signal_all(SIGSTOP);
+        }
+        if (run.frozen_ns != 0 && run.thawed_ns == 0 &&
+            static_cast<double>(monotonic_ns() - run.frozen_ns) * 1e-9 >= o.freeze_for_s) {
+            run.thawed_ns = signal_all(SIGCONT);
+        }
         if (o.stop_after_s > 0 && !terminated && elapsed >= o.stop_after_s) {
             kill(pid, SIGTERM);
             terminated = true;
@@ -107,8 +113,10 @@ IntroRun run_intro_process(const IntroRunOptions& o) {
             wait4(pid, &status, 0, &usage);
             break;
         }
-        usleep(20000);
+        // Finer steps while a fault is due or under way, so that it lasts as long as asked.
+        usleep(o.freeze_for_s > 0 && run.thawed_ns == 0 ? 2000 : 20000);
     }
+    if (run.frozen_ns != 0 && run.thawed_ns == 0) run.thawed_ns = signal_all(SIGCONT);
     run.end_ns = monotonic_ns();
     run.wall_s = static_cast<double>(run.end_ns - run.start_ns) * 1e-9;
     run.max_rss_kb = usage.ru_maxrss;
@@ -135,11 +143,4 @@ std::vector<int16_t> read_audio(const std::string& path) {
     std::vector<int16_t> samples(bytes.size() / 2);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     return samples;
-}
-
-std::string read_text(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/child_process.h"
+
 struct IntroRunOptions {
     std::string intro_path;
     std::string name;  // names the run's files in the build folder
@@ -16,6 +18,11 @@ struct IntroRunOptions {
     bool trace = true;                 // preload the trace shim
     double stop_after_s = 0;           // > 0: send SIGTERM after this long
     double give_up_after_s = 120;      // then SIGKILL, and the run counts as hung
+    // A fault mid-run: these processes (none: the intro itself) are stopped
+    // with SIGSTOP freeze_at_s after the start and go on with SIGCONT
+    // freeze_for_s later (0: no fault).
+    double freeze_at_s = 0, freeze_for_s = 0;
+    std::vector<int> freeze_pids;
 };
 
 struct IntroRun {
@@ -23,8 +30,9 @@ struct IntroRun {
     bool exited = false;  // ended by itself or after SIGTERM, not killed
     int exit_code = -1;
     double wall_s = 0;
-    long max_rss_kb = 0;                // peak resident memory of the process
-    uint64_t start_ns = 0, end_ns = 0;  // monotonic clock
+    long max_rss_kb = 0;                    // peak resident memory of the process
+    uint64_t start_ns = 0, end_ns = 0;      // monotonic clock
+    uint64_t frozen_ns = 0, thawed_ns = 0;  // the fault, when there was one
     std::string audio_path, trace_path, stderr_path;
 };
 
@@ -45,5 +53,3 @@ struct Trace {
 
 Trace read_trace(const std::string& path);
 std::vector<int16_t> read_audio(const std::string& path);
-std::string read_text(const std::string& path);
-uint64_t monotonic_ns();

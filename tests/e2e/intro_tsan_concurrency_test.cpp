@@ -29,7 +29,7 @@ TEST(IntroUnderThreadSanitizer, RunsToItsEndWithoutAReport) {
                            {"TSAN_OPTIONS", "halt_on_error=0 exitcode=66"}};
     options.give_up_after_s = 300;
     const IntroRun run = run_intro_process(options);
-    const std::string errors = read_text(run.stderr_path);
+    const std::string errors = read_file(run.stderr_path);
     EXPECT_TRUE(run.exited);
     EXPECT_EQ(run.exit_code, 0) << errors;
     EXPECT_EQ(errors.find("ThreadSanitizer"), std::string::npos) << errors;

@@ -69,8 +69,8 @@ TEST(IntroUnderWindowManager, FocusTakenAndGivenBackTheShowGoesOnWithTheMusic) {
     const IntroRun run = run_intro_process(options);
     user.join();
     x11_disconnect();
-    EXPECT_TRUE(run.exited) << read_text(run.stderr_path);
-    EXPECT_EQ(run.exit_code, 0) << read_text(run.stderr_path);
+    EXPECT_TRUE(run.exited) << read_file(run.stderr_path);
+    EXPECT_EQ(run.exit_code, 0) << read_file(run.stderr_path);
     ASSERT_TRUE(thief_focused.load()) << "the other window never got the focus";
     ASSERT_TRUE(ours_focused.load()) << "the focus never came back";
 
