@@ -5,7 +5,8 @@
 
 bool in_pause_window(const std::vector<Stall>& stalls, uint64_t at_ns) {
     for (const Stall& s : stalls) {
-        const uint64_t opens = s.from_ns > pause_window_before_ns ? s.from_ns - pause_window_before_ns : 0;
+        const uint64_t opens =
+            s.from_ns > pause_window_before_ns ? s.from_ns - pause_window_before_ns : 0;
         if (at_ns >= opens && at_ns < s.to_ns + pause_window_after_ns) return true;
     }
     return false;

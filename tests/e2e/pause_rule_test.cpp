@@ -29,7 +29,10 @@ const JoltCase jolt_cases[] = {
     {"shown 50 ms before the stall", one_stall, 9950, 9960, true},
     {"shown and heard well before the stall", one_stall, 9850, 9840, false},
     {"shown before the window, its snare heard inside it", one_stall, 9800, 9920, true},
-    {"a stall of another run's time does not reach", {{50000 * ms, 50300 * ms}}, 10050, 10030,
+    {"a stall of another run's time does not reach",
+     {{50000 * ms, 50300 * ms}},
+     10050,
+     10030,
      false},
 };
 
@@ -70,7 +73,8 @@ TEST(PauseRule, ExcusesAGapOnlyNearAStallLongEnoughToExplainIt) {
 TEST(PauseRule, JudgesEveryJoltOutsideTheWindowsByTheFullBounds) {
     std::vector<JoltSeen> jolts;
     // A beat every 960 ms from 2 s on, each shown 4 ms after its snare...
-    for (uint64_t beat = 2000; beat < 20000; beat += 960) jolts.push_back({(beat + 4) * ms, beat * ms});
+    for (uint64_t beat = 2000; beat < 20000; beat += 960)
+        jolts.push_back({(beat + 4) * ms, beat * ms});
     // ...but the one heard while the clock comes back from the stall (10.64 s)
     // comes 70 ms late, and one at 16.4 s with no stall near it 40 ms early.
     size_t faulty = jolts.size();

@@ -101,9 +101,11 @@ struct Search {
 // slack of that forecast, and the lead somewhere between its least and most).
 void candidate_rows(const Search& s, size_t j, int32_t* first, int32_t* last) {
     const auto& f = s.trace->frames;
-    const uint64_t from = j >= 2 ? f[j - 2].ns + clock_lead_least_ns - s.clock->slack_ns : 0;
+    const uint64_t slack = std::max(clock_slack_at(*s.clock, f[j].ns),
+                                    j >= 2 ? clock_slack_at(*s.clock, f[j - 2].ns) : 0);
+    const uint64_t from = j >= 2 ? f[j - 2].ns + clock_lead_least_ns - slack : 0;
     *first = std::max(s.fed_row, j >= 2 ? row_heard(*s.clock, from) : s.clock->start_order * 64);
-    *last = std::max(*first, row_heard(*s.clock, f[j].ns + clock_lead_most_ns + s.clock->slack_ns));
+    *last = std::max(*first, row_heard(*s.clock, f[j].ns + clock_lead_most_ns + slack));
 }
 
 // Two ways of drawing a frame that leave the same state lead to the same
@@ -225,6 +227,14 @@ bool locate_song(const std::vector<int16_t>& written, const std::vector<int16_t>
         return true;
     }
     return false;
+}
+
+uint64_t clock_slack_at(const SoundClock& clock, uint64_t ns) {
+    uint64_t slack = clock.slack_ns;
+    for (const SoundClock::Loose& l : clock.loose) {
+        if (ns >= l.from_ns && ns < l.to_ns) slack = std::max(slack, l.slack_ns);
+    }
+    return slack;
 }
 
 double heard_at_ns(const SoundClock& clock, int64_t song_frame) {

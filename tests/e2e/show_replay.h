@@ -22,7 +22,16 @@ struct SoundClock {
     int32_t start_order = 0;
     // How far the intro's forecast of the sound may stray (see clock_slack_ns).
     uint64_t slack_ns = 15000000;
+    // Stretches where it may stray further: after a fault or a pause of the
+    // machine, while the intro's clock finds the sound again.
+    struct Loose {
+        uint64_t from_ns, to_ns, slack_ns;
+    };
+    std::vector<Loose> loose;
 };
+
+// The slack at a time: the clock's own, or a loose stretch's where that is wider.
+uint64_t clock_slack_at(const SoundClock& clock, uint64_t ns);
 
 // Finds where the song begins in the written sound (a whole number of device
 // buffers in) and how many samples after it equal the offline render

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Starts a private sound server with one null sink, or stops one.
 #
-#   sound_server.sh pulseaudio DIR          a PulseAudio server
+#   sound_server.sh pulseaudio DIR [FIFO]   a PulseAudio server; with FIFO,
+#                                           its sink is a pipe sink writing
+#                                           into that FIFO (which the caller
+#                                           made and drains) instead of a
+#                                           null sink
 #   sound_server.sh pipewire DIR [QUANTUM]  PipeWire, WirePlumber and
 #                                           pipewire-pulse on a private D-Bus
 #                                           session bus, at a fixed quantum
@@ -54,10 +58,18 @@ wait_for_pulse() {
 
 case "$kind" in
   pulseaudio)
+    fifo=${3:-}
+    sink="module-null-sink sink_name=quorvel_sink rate=44100 format=s16le channels=2"
+    # The pipe sink writes only as fast as the FIFO is drained (not on its own
+    # clock), and reports what the FIFO holds as its delay.
+    if [ -n "$fifo" ]; then
+      sink="module-pipe-sink sink_name=quorvel_sink file=$fifo rate=44100 format=s16le channels=2"
+      sink="$sink use_system_clock_for_timing=no"
+    fi
     pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
       --log-target=file:"$dir/pulseaudio.log" \
       --load="module-native-protocol-unix" \
-      --load="module-null-sink sink_name=quorvel_sink rate=44100 format=s16le channels=2" \
+      --load="$sink" \
       --load="module-always-sink" >/dev/null 2>&1 &
     echo $! >> "$dir/pids"
     wait_for_pulse
@@ -102,7 +114,7 @@ for _ in $(seq 1 50); do
   sleep 0.1
 done
 if ! pactl list short sinks | grep -q quorvel_sink; then
-  echo "sound_server: no null sink on $kind" >&2
+  echo "sound_server: no sink of ours on $kind" >&2
   stop_all
   exit 1
 fi

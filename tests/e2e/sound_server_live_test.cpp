@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <numeric>
 #include <ostream>
 #include <string>
@@ -22,6 +23,7 @@
 #include "tests/e2e/monitor_recorder.h"
 #include "tests/e2e/pause_detector.h"
 #include "tests/e2e/pause_rule.h"
+#include "tests/e2e/pipe_ear.h"
 #include "tests/e2e/show_replay.h"
 
 namespace {
@@ -38,6 +40,10 @@ struct ServerSetup {
     // SIGSTOP and continued), "intro" (the intro stopped), or "".
     const char* fault = "";
     double fault_s = 0;  // how long
+    // PulseAudio's sink is a pipe sink drained at an exact rate, a second
+    // ear whose delay is known by construction (pipe_ear.h), beside the
+    // monitor's.
+    bool known_delay_ear = false;
 };
 
 // When the fault comes: well into the first section with jolts, with more
@@ -156,12 +162,13 @@ SongInRecording find_song(const std::vector<int16_t>& rec, const std::vector<int
     return s;
 }
 
-// The recording as the replay's sound clock: each read becomes a "write"
-// that started playing when its first frame reached the sink, counted in
-// song frames: the silence of a gap holds the song where it stopped, and
-// frames lost across a gap move it on.
-SoundClock clock_from_monitor(const MonitorRecording& rec, const SongInRecording& song,
-                              int32_t start_order) {
+// A recording as the replay's sound clock: each read becomes a "write"
+// that started playing when its first frame was heard (as the ear says),
+// counted in song frames: the silence of a gap holds the song where it
+// stopped, and frames lost across a gap move it on.
+SoundClock clock_from_ear(const std::vector<MonitorRead>& reads,
+                          const std::function<double(int64_t)>& heard_ns,
+                          const SongInRecording& song, int32_t start_order) {
     const auto song_frame_at = [&](int64_t recorded) {
         int64_t shift = song.lead_frames;
         for (const SongInRecording::Gap& g : song.gaps) {
@@ -176,8 +183,8 @@ SoundClock clock_from_monitor(const MonitorRecording& rec, const SongInRecording
     clock.lead_bytes = 0;
     uint64_t before = 0;
     int64_t song_before = song_frame_at(0);
-    for (const MonitorRead& r : rec.reads) {
-        const double at = monitor_frame_ns(rec, static_cast<int64_t>(before));
+    for (const MonitorRead& r : reads) {
+        const double at = heard_ns(static_cast<int64_t>(before));
         const int64_t song_after = song_frame_at(static_cast<int64_t>(r.frames_after));
         // Before the song, nothing of it: the reads stand at frame 0.
         const int64_t until = std::max<int64_t>(song_after, 0);
@@ -224,13 +231,58 @@ struct ServerRun {
     size_t frames_on_screen = 0;
     int64_t song_frames = 0;
     double block_ms = 0;  // how the sink posts its sound
+    // The known-delay ear's account of the same run, where there is one.
+    bool known_delay_ear = false;
+    std::vector<JoltSeen> known_delay_jolts;
+    std::vector<int32_t> known_delay_rows;
+    uint64_t ear_underrun_frames = 0;
 };
+
+// Each beat's jolt: when its frame reached the screen and when the ear heard
+// its snare, for the frames the replay found drawn at a jolt.
+void jolts_heard(const Trace& trace, const Replay& replay, const SoundClock& clock,
+                 int32_t start_order, std::vector<JoltSeen>* jolts, std::vector<int32_t>* rows) {
+    for (const ReplayedFrame& f : replay.frames) {
+        if (!f.jolt) continue;
+        const double beat_ns =
+            heard_at_ns(clock, static_cast<int64_t>(f.row - start_order * 64) * frames_per_row);
+        if (beat_ns < 0) continue;
+        jolts->push_back({trace.frames[f.live_index].ns, static_cast<uint64_t>(beat_ns)});
+        rows->push_back(f.row);
+    }
+}
+
+// The replay of the screen against one ear's clock; looks a little wider when
+// the intro's clock strayed further than the replay looks by default, so that
+// the jolts show by how much (wider still costs minutes). Inside the windows
+// of the pause rule (a stall of the machine, a fault) the intro's clock may be
+// off by as much as the stall lasted, and more while it finds the sound again.
+Replay replay_against(const Trace& trace, const std::vector<Stall>& stalls, SoundClock* clock) {
+    for (const Stall& s : stalls) {
+        clock->loose.push_back({s.from_ns - pause_window_before_ns, s.to_ns + pause_window_after_ns,
+                                s.to_ns - s.from_ns + 100000000});
+    }
+    Replay replay = replay_show(trace, *clock);
+    if (replay.mismatch != static_cast<size_t>(-1)) {
+        clock->slack_ns = 80000000;
+        replay = replay_show(trace, *clock);
+    }
+    EXPECT_EQ(replay.mismatch, static_cast<size_t>(-1))
+        << "frame " << replay.mismatch << " of " << trace.frames.size()
+        << " matches no frame the scenes draw at the rows heard around it ("
+        << replay.mismatch_first_row << ".." << replay.mismatch_last_row << ")";
+    return replay;
+}
 
 ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop_after_s) {
     ServerRun out;
     const std::string dir = std::string(QUORVEL_BINARY_DIR) + "/e2e_server_" + setup.name;
     const std::string script = std::string(QUORVEL_SOURCE_DIR) + "/tests/e2e/sound_server.sh";
-    const std::string start = script + " " + setup.server + " " + dir + " " + setup.quantum;
+    const std::string fifo = dir + ".fifo";
+    PipeEar ear;
+    if (setup.known_delay_ear) start_pipe_ear(&ear, fifo);
+    const std::string start = script + " " + setup.server + " " + dir + " " +
+                              (setup.known_delay_ear ? fifo : std::string(setup.quantum));
     // A private server that does not come up the first time (seen once in
     // many runs, with nothing in its logs) gets a second start before the
     // run counts as failed.
@@ -280,7 +332,17 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
     // What the sink still holds reaches the monitor shortly after.
     const timespec settle{0, 300000000};
     nanosleep(&settle, nullptr);
+    if (setup.known_delay_ear) {
+        // A pipe sink that no stream plays into renders nothing, so the
+        // monitor's last read would wait for ever: a moment of silence played
+        // into it lets the recorder end.
+        std::system(("PULSE_SERVER=" + value_of(server_env, "PULSE_SERVER") +
+                     " timeout 2 pacat --raw --format=s16le --rate=44100 --channels=2 /dev/zero"
+                     " >/dev/null 2>&1 &")
+                        .c_str());
+    }
     const MonitorRecording rec = stop_monitor_recorder(&recorder);
+    const PipeEarRecording ear_rec = stop_pipe_ear(&ear);
     stop_pause_detector(&detector);
     {
         // The recording's reads, for a look at how the sink posts its sound.
@@ -293,6 +355,7 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
     EXPECT_TRUE(out.run.exited) << errors;
     EXPECT_EQ(out.run.exit_code, 0) << errors;
     EXPECT_EQ(rec.error, "");
+    EXPECT_EQ(ear_rec.error, "");
     const size_t d = errors.find("audio driver ");
     if (d != std::string::npos) {
         out.latency_line = errors.substr(d, errors.find('\n', d) - d);
@@ -344,28 +407,29 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
 
     const Trace trace = read_trace(out.run.trace_path);
     out.frames_on_screen = trace.frames.size();
-    SoundClock clock = clock_from_monitor(rec, out.song, start_order);
-    Replay replay = replay_show(trace, clock);
-    if (replay.mismatch != static_cast<size_t>(-1)) {
-        // The intro's clock strayed further than the replay looks by
-        // default: look a little wider, so that the jolts below show by how
-        // much (wider still costs minutes).
-        clock.slack_ns = 80000000;
-        replay = replay_show(trace, clock);
-    }
+    SoundClock clock = clock_from_ear(
+        rec.reads, [&rec](int64_t f) { return monitor_frame_ns(rec, f); }, out.song, start_order);
+    const Replay replay = replay_against(trace, out.stalls, &clock);
     out.block_ms = static_cast<double>(rec.block_frames) / rate * 1e3;
-    EXPECT_EQ(replay.mismatch, static_cast<size_t>(-1))
-        << "frame " << replay.mismatch << " of " << trace.frames.size()
-        << " matches no frame the scenes draw at the rows heard around it ("
-        << replay.mismatch_first_row << ".." << replay.mismatch_last_row << ")";
-    for (const ReplayedFrame& f : replay.frames) {
-        if (!f.jolt) continue;
-        const double beat_ns =
-            heard_at_ns(clock, static_cast<int64_t>(f.row - start_order * 64) * frames_per_row);
-        if (beat_ns < 0) continue;
-        out.jolts.push_back({trace.frames[f.live_index].ns, static_cast<uint64_t>(beat_ns)});
-        out.jolt_offsets_ms.push_back(out.jolts.back().offset_ms());
-        out.jolt_rows.push_back(f.row);
+    jolts_heard(trace, replay, clock, start_order, &out.jolts, &out.jolt_rows);
+    for (const JoltSeen& j : out.jolts) out.jolt_offsets_ms.push_back(j.offset_ms());
+
+    // The same screen against the known-delay ear: the sound it drained is
+    // the song as well, and when it heard each frame is its own.
+    if (setup.known_delay_ear) {
+        out.known_delay_ear = true;
+        out.ear_underrun_frames = ear_rec.underrun_frames;
+        const SongInRecording drained = find_song(ear_rec.samples, offline);
+        EXPECT_TRUE(drained.found) << "the song never came through the pipe";
+        if (!drained.found) return out;
+        EXPECT_FALSE(drained.corrupt)
+            << "the pipe carried something else than the song at song frame " << drained.corrupt_at;
+        SoundClock drained_clock = clock_from_ear(
+            pipe_ear_reads(ear_rec),
+            [&ear_rec](int64_t f) { return pipe_ear_frame_ns(ear_rec, f); }, drained, start_order);
+        const Replay drained_replay = replay_against(trace, out.stalls, &drained_clock);
+        jolts_heard(trace, drained_replay, drained_clock, start_order, &out.known_delay_jolts,
+                    &out.known_delay_rows);
     }
     return out;
 }
@@ -394,6 +458,20 @@ void report(const ServerSetup& setup, const ServerRun& r) {
     std::printf("  jolt minus snare by row:");
     for (size_t i = 0; i < o.size(); ++i) std::printf(" %d:%.1f", r.jolt_rows[i], o[i]);
     std::printf("\n");
+    if (r.known_delay_ear) {
+        std::printf(
+            "  known-delay ear: %zu jolts, median %.1f ms; the converter played %.1f ms of "
+            "silence once sound had come (the sink writes nothing once no stream plays)\n  by row:",
+            r.known_delay_jolts.size(), median([&] {
+                std::vector<double> v;
+                for (const JoltSeen& j : r.known_delay_jolts) v.push_back(j.offset_ms());
+                return v;
+            }()),
+            static_cast<double>(r.ear_underrun_frames) / rate * 1e3);
+        for (size_t i = 0; i < r.known_delay_jolts.size(); ++i)
+            std::printf(" %d:%.1f", r.known_delay_rows[i], r.known_delay_jolts[i].offset_ms());
+        std::printf("\n");
+    }
     // After a fault: each jolt by its time since the fault ended, and the
     // first one back within the bound for good.
     if (r.run.frozen_ns != 0) {
@@ -454,27 +532,61 @@ void run_and_check(const ServerSetup& setup, ServerRun* out) {
 // 960 ms lands on five phases of it, 10 ms apart: the middle one, anywhere
 // within 5 ms of the true offset, sets that run's median. Two runs bring two
 // independent phases.
-void check_jolts(const ServerSetup& setup, const ServerRun runs[], size_t count) {
+// One ear's jolts of all runs, judged by the pause rule (held to the bounds
+// when the ear is the judge, else only reported); returns the median of those
+// judged.
+double judge_ear(const ServerSetup& setup, const char* ear, const ServerRun runs[], size_t count,
+                 std::vector<JoltSeen> ServerRun::*jolts, std::vector<int32_t> ServerRun::*rows,
+                 bool judge) {
     std::vector<double> judged;
     size_t excused = 0;
     for (size_t i = 0; i < count; ++i) {
-        const JoltVerdict v = judge_jolts(runs[i].jolts, runs[i].stalls, jolt_bound_ms);
+        const JoltVerdict v = judge_jolts(runs[i].*jolts, runs[i].stalls, jolt_bound_ms);
         judged.insert(judged.end(), v.judged_ms.begin(), v.judged_ms.end());
         excused += v.excused;
-        for (const size_t j : v.out_of_bounds) {
-            ADD_FAILURE() << setup.name << " run " << i + 1 << ": the jolt of row "
-                          << runs[i].jolt_rows[j] << " came " << runs[i].jolts[j].offset_ms()
+        for (const size_t j : judge ? v.out_of_bounds : std::vector<size_t>{}) {
+            ADD_FAILURE() << setup.name << " run " << i + 1 << ", " << ear << ": the jolt of row "
+                          << (runs[i].*rows)[j] << " came " << (runs[i].*jolts)[j].offset_ms()
                           << " ms from its snare, with no pause of the machine near it";
         }
     }
+    const auto [low, high] = std::minmax_element(judged.begin(), judged.end());
     std::printf(
-        "%s: %zu runs, %zu jolts judged (%zu excused by pauses of the machine), jolt minus snare "
-        "median %.1f ms\n",
-        setup.name, count, judged.size(), excused, median(judged));
+        "%s, %s: %zu runs, %zu jolts judged (%zu excused by pauses or the fault), jolt minus snare "
+        "median %.1f ms, mean %.1f ms, min %.1f ms, max %.1f ms\n",
+        setup.name, ear, count, judged.size(), excused, median(judged),
+        judged.empty() ? 0
+                       : std::accumulate(judged.begin(), judged.end(), 0.0) /
+                             static_cast<double>(judged.size()),
+        judged.empty() ? 0 : *low, judged.empty() ? 0 : *high);
     std::fflush(stdout);
-    // A run the machine paused through too often to judge says so.
-    ASSERT_GE(judged.size(), 10 * count) << "too few jolts outside the pause windows to judge";
-    EXPECT_LE(std::abs(median(judged)), median_bound_ms);
+    if (judge) {
+        // A run the machine paused through too often to judge says so.
+        EXPECT_GE(judged.size(), 10 * count)
+            << ear << ": too few jolts outside the pause windows to judge";
+        EXPECT_LE(std::abs(median(judged)), median_bound_ms) << ear;
+    }
+    return median(judged);
+}
+
+// A null sink has no converter: when it "plays" a frame is when it posts it
+// to its monitor, and the monitor's ear is the judge. A pipe sink drained at
+// an exact rate has one, and the ear that drains it is the judge there: the
+// pipe sink posts each block to its monitor as it writes it into the FIFO,
+// ahead of the drain by what the FIFO holds (the delay it reports), so on it
+// the monitor's ear hears every frame early by that much and is only
+// reported, with the difference.
+void check_jolts(const ServerSetup& setup, const ServerRun runs[], size_t count) {
+    const double monitor = judge_ear(setup, "the monitor's ear", runs, count, &ServerRun::jolts,
+                                     &ServerRun::jolt_rows, !setup.known_delay_ear);
+    if (!setup.known_delay_ear) return;
+    const double known =
+        judge_ear(setup, "the known-delay ear", runs, count, &ServerRun::known_delay_jolts,
+                  &ServerRun::known_delay_rows, true);
+    std::printf(
+        "%s: the monitor's ear puts the jolts %.1f ms later after their snares than the "
+        "known-delay ear\n",
+        setup.name, monitor - known);
 }
 
 constexpr size_t runs_per_setup = 2;
@@ -494,6 +606,10 @@ const ServerSetup setups[] = {
     {"pulseaudio_200ms_default_driver", "pulseaudio", "", "", "200"},
     {"pipewire_default_driver", "pipewire", "1024", "", ""},
     {"pipewire_quantum_8192", "pipewire", "8192", "pulseaudio", ""},
+    // A sink drained at an exact rate: the suite's ear checked by one whose
+    // delay is known by construction.
+    {"pulseaudio_known_delay", "pulseaudio", "", "pulseaudio", "", "", 0, true},
+    {"pulseaudio_200ms_known_delay", "pulseaudio", "", "", "200", "", 0, true},
     // Faults mid-show, and coming back from them.
     {"pulseaudio_server_stopped", "pulseaudio", "", "pulseaudio", "", "server", 0.5},
     {"pulseaudio_intro_stopped", "pulseaudio", "", "pulseaudio", "", "intro", 0.3},
