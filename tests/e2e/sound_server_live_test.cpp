@@ -593,12 +593,15 @@ constexpr size_t runs_per_setup = 2;
 
 // Each run on its own (the driver, the delay's source, the sound whole), then
 // the jolts of both. Nothing is made again: what a pause of the machine
-// disturbs, the pause rule excuses, and everything else counts.
+// disturbs, the pause rule excuses, and everything else counts. A fault's
+// setup runs once: it is there for the coming back, and the setups without
+// one pin the median down.
 TEST_P(ThroughASoundServer, TheSinkHearsTheSongWholeAndTheJoltsLandWithTheSnares) {
     const ServerSetup& setup = GetParam();
+    const size_t count = *setup.fault ? 1 : runs_per_setup;
     ServerRun runs[runs_per_setup];
-    for (ServerRun& run : runs) run_and_check(setup, &run);
-    check_jolts(setup, runs, runs_per_setup);
+    for (size_t i = 0; i < count; ++i) run_and_check(setup, &runs[i]);
+    check_jolts(setup, runs, count);
 }
 
 const ServerSetup setups[] = {
