@@ -96,8 +96,9 @@ double pipe_ear_frame_ns(const PipeEarRecording& rec, int64_t frame) {
     if (frame < 0) return -1;
     const auto f = static_cast<uint64_t>(frame);
     // The step that drained the frame: the first whose sound reaches past it.
-    const auto step = std::upper_bound(rec.steps.begin(), rec.steps.end(), f,
-                                       [](uint64_t x, const PipeEarStep& s) { return x < s.data_after; });
+    const auto step =
+        std::upper_bound(rec.steps.begin(), rec.steps.end(), f,
+                         [](uint64_t x, const PipeEarStep& s) { return x < s.data_after; });
     if (step == rec.steps.end()) return -1;
     const uint64_t data_before = step == rec.steps.begin() ? 0 : (step - 1)->data_after;
     const uint64_t played_before = step == rec.steps.begin() ? 0 : (step - 1)->played_after;

@@ -23,10 +23,10 @@ struct PipeEarStep {
 struct PipeEarRecording {
     std::vector<int16_t> samples;  // the sound drained, stereo, interleaved
     std::vector<PipeEarStep> steps;
-    uint64_t start_ns = 0;           // the converter's frame 0
-    uint64_t underrun_frames = 0;    // silence played while the FIFO was empty, once sound came
-    std::string error;               // empty when it ran
-    bool real_time = false;          // the reader got its real-time priority
+    uint64_t start_ns = 0;         // the converter's frame 0
+    uint64_t underrun_frames = 0;  // silence played while the FIFO was empty, once sound came
+    std::string error;             // empty when it ran
+    bool real_time = false;        // the reader got its real-time priority
 };
 
 struct PipeEar {
