@@ -90,7 +90,13 @@ IntroRun run_intro_process(const IntroRunOptions& o) {
     rusage usage{};
     const std::vector<int> frozen = o.freeze_pids.empty() ? std::vector<int>{pid} : o.freeze_pids;
     const auto signal_all = [&](int signal) {
-        for (const int p : frozen) kill(p, signal);
+        const std::string& command = signal == SIGSTOP ? o.fault_command : o.end_fault_command;
+        if (!command.empty()) {
+            if (std::system(command.c_str()) != 0)
+                std::fprintf(stderr, "failed: %s\n", command.c_str());
+        } else {
+            for (const int p : frozen) kill(p, signal);
+        }
         return monotonic_ns();
     };
     for (;;) {

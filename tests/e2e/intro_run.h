@@ -20,9 +20,11 @@ struct IntroRunOptions {
     double give_up_after_s = 120;      // then SIGKILL, and the run counts as hung
     // A fault mid-run: these processes (none: the intro itself) are stopped
     // with SIGSTOP freeze_at_s after the start and go on with SIGCONT
-    // freeze_for_s later (0: no fault).
+    // freeze_for_s later (0: no fault); or, where given, these two commands
+    // (a shell's) start and end the fault instead.
     double freeze_at_s = 0, freeze_for_s = 0;
     std::vector<int> freeze_pids;
+    std::string fault_command, end_fault_command;
 };
 
 struct IntroRun {

@@ -37,7 +37,8 @@ struct ServerSetup {
     const char* sdl_driver;        // SDL_AUDIODRIVER, or "" for SDL's own pick
     const char* pulse_latency_ms;  // PULSE_LATENCY_MSEC, or ""
     // A fault mid-show: "server" (the sound server's processes stopped with
-    // SIGSTOP and continued), "intro" (the intro stopped), or "".
+    // SIGSTOP and continued), "intro" (the intro stopped), "sink" (the sink
+    // suspended and resumed), or "".
     const char* fault = "";
     double fault_s = 0;  // how long
     // PulseAudio's sink is a pipe sink drained at an exact rate, a second
@@ -326,6 +327,14 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
         options.freeze_at_s = fault_at_s;
         options.freeze_for_s = setup.fault_s;
         if (std::string(setup.fault) == "server") options.freeze_pids = server_pids;
+        // The sink suspended and resumed, as a desktop's power saving or a
+        // card that stops does: the server stops taking the stream's sound.
+        if (std::string(setup.fault) == "sink") {
+            const std::string pactl = "PULSE_SERVER=" + value_of(server_env, "PULSE_SERVER") +
+                                      " pactl suspend-sink quorvel_sink ";
+            options.fault_command = pactl + "1";
+            options.end_fault_command = pactl + "0";
+        }
     }
     options.give_up_after_s = stop_after_s + 60;
     out.run = run_intro_process(options);
@@ -617,6 +626,7 @@ const ServerSetup setups[] = {
     {"pulseaudio_server_stopped", "pulseaudio", "", "pulseaudio", "", "server", 0.5},
     {"pulseaudio_intro_stopped", "pulseaudio", "", "pulseaudio", "", "intro", 0.3},
     {"pipewire_server_stopped", "pipewire", "1024", "", "", "server", 0.5},
+    {"pulseaudio_sink_suspended", "pulseaudio", "", "pulseaudio", "", "sink", 0.5},
 };
 
 INSTANTIATE_TEST_SUITE_P(Servers, ThroughASoundServer, testing::ValuesIn(setups),
