@@ -34,6 +34,8 @@ bool x11_connect() {
     return connection != nullptr;
 }
 
+void* x11_display() { return connection; }
+
 void x11_disconnect() {
     if (connection != nullptr) XCloseDisplay(connection);
     connection = nullptr;

@@ -9,13 +9,16 @@
 void* x11_open_display();
 bool x11_connect();
 void x11_disconnect();
+// The open connection (a Display*), for other Xlib helpers of the tests.
+void* x11_display();
 // The root window's pixels from (0,0), as 0x00RRGGBB, width × height of them.
 bool x11_grab_root(uint32_t* pixels, int32_t width, int32_t height);
 // The X window behind an SDL window, 0 when there is none.
 uint64_t x11_window_of(SDL_Window* window);
 // What a window manager sends when the user closes a window.
 bool x11_send_delete_window(uint64_t window);
-// A top-level window with this exact title that is mapped and viewable, or 0.
+// A viewable window with this exact title: top level, or a client inside a
+// window manager's frame; 0 when there is none.
 uint64_t x11_find_viewable_window(const char* title);
 // Any viewable top-level window other than this one, or 0.
 uint64_t x11_find_other_window(uint64_t ours);

@@ -12,68 +12,24 @@
 
 namespace {
 
+// The connection display_x11 keeps: one way to reach the server, and one way
+// to find a window by its title.
 Display* connection = nullptr;
-
-int ignore_error(Display*, XErrorEvent*) { return 0; }
-
-// The UTF-8 name where the window has one (SDL's dialogs have no other),
-// else the old one.
-bool has_title(Window window, const char* title) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* value = nullptr;
-    bool same = false;
-    if (XGetWindowProperty(connection, window, XInternAtom(connection, "_NET_WM_NAME", False), 0,
-                           256, False, XInternAtom(connection, "UTF8_STRING", False), &type,
-                           &format, &count, &after, &value) == Success &&
-        value != nullptr) {
-        same = std::strcmp(reinterpret_cast<char*>(value), title) == 0;
-        XFree(value);
-        if (same) return true;
-    }
-    char* name = nullptr;
-    if (XFetchName(connection, window, &name) != 0 && name != nullptr) {
-        same = std::strcmp(name, title) == 0;
-        XFree(name);
-    }
-    return same;
-}
-
-uint64_t find_below(Window window, const char* title, int depth) {
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(connection, window, &attributes) == 0 ||
-        attributes.map_state != IsViewable) {
-        return 0;
-    }
-    if (depth > 0 && has_title(window, title)) return window;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(connection, window, &root, &parent, &children, &count) == 0) return 0;
-    uint64_t found = 0;
-    for (unsigned i = 0; i < count && found == 0; ++i)
-        found = find_below(children[i], title, depth + 1);
-    if (children != nullptr) XFree(children);
-    return found;
-}
 
 }  // namespace
 
 bool window_x11_connect() {
-    XSetErrorHandler(ignore_error);
-    connection = static_cast<Display*>(x11_open_display());
-    return connection != nullptr;
+    if (!x11_connect()) return false;
+    connection = static_cast<Display*>(x11_display());
+    return true;
 }
 
 void window_x11_disconnect() {
-    if (connection != nullptr) XCloseDisplay(connection);
+    x11_disconnect();
     connection = nullptr;
 }
 
-uint64_t window_x11_find(const char* title) {
-    return find_below(DefaultRootWindow(connection), title, 0);
-}
+uint64_t window_x11_find(const char* title) { return x11_find_viewable_window(title); }
 
 bool window_x11_rect(uint64_t window, int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
     XWindowAttributes attributes;
