@@ -6,6 +6,8 @@
 #   run     building and running the intro: what `make run` installs, all of it
 #   test    the native test suites: sound servers, compositors, clang, lint, ...
 #   arm64   the arm64 cross build and qemu-user (adds the dpkg architecture)
+#   web     the wasm build (emscripten, binaryen, node) and the browser tests
+#           (Debian's chromium, driven headless; npm for its DevTools client)
 # Idempotent: packages already present are not touched, and apt-get is not
 # even called when nothing is missing. Only the arm64 set adds an architecture;
 # tools/check_package_sets.sh keeps the run set fit for a viewer's desktop.
@@ -38,8 +40,19 @@ set_arm64=(
   libpulse-dev:arm64 libx11-dev:arm64 libxrandr-dev:arm64 libxfixes-dev:arm64
 )
 
+# The wasm toolchain and what builds SDL2 and libopenmpt for it from Debian's
+# sources (tools/build_web_libs.sh); the browser the page is tested in. npm
+# comes with a nodejs that bundles it; Debian's own nodejs needs the npm
+# package beside it.
+set_web=(
+  emscripten binaryen nodejs
+  dpkg-dev autoconf automake libtool
+  chromium
+)
+if ! command -v npm >/dev/null 2>&1; then set_web+=(npm); fi
+
 usage() {
-  echo "usage: install_deps.sh SET... | --print SET   (sets: run test arm64)" >&2
+  echo "usage: install_deps.sh SET... | --print SET   (sets: run test arm64 web)" >&2
   exit 2
 }
 
@@ -49,6 +62,7 @@ print_set() {
     run) printf '%s\n' "${set_run[@]}" ;;
     test) printf '%s\n' "${set_test[@]}" ;;
     arm64) printf '%s\n' "${set_arm64[@]}" ;;
+    web) printf '%s\n' "${set_web[@]}" ;;
     *)
       echo "install_deps.sh: no set named '$1'" >&2
       usage
