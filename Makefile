@@ -3,19 +3,23 @@
 #              SDL2, libopenmpt, libpng), builds the intro alone, and runs it
 #   make test  installs what is missing, builds, and runs every test suite
 #              (release build, clang AddressSanitizer+UBSan build, ThreadSanitizer
-#              build, portable build without SIMD, arm64 cross build under
-#              qemu-user) after the static checks (format, clang-tidy, the
-#              guide's names)
+#              build, portable build without SIMD, the web page in headless
+#              Chromium, arm64 cross build under qemu-user) after the static
+#              checks (format, clang-tidy, the guide's names)
 #   make package  build/quorvel_<version>_<arch>.deb
 #   make install  cmake --install into $(DESTDIR)$(PREFIX)
 #   make format  rewrites the C++ sources in the house style (.clang-format)
 #   make lint    runs clang-tidy (.clang-tidy) over the engine and the tools
+#   make web     build/web/: the show as a web page (index.html, quorvel.js, quorvel.wasm)
+#   make web-serve  serves build/web/ on http://localhost:$(WEB_PORT)/
+#   make test-web   the page and the wasm engine tested in headless Chromium
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
 .PHONY: all deps deps-test deps-arm64 build programs build-all setup-check run test test-release test-asan test-tsan test-portable test-arm64 \
-	bench clean install package format format-check lint doc-check test-static
+	bench clean install package format format-check lint doc-check test-static \
+	deps-web web-libs web web-serve test-web
 
 all: build-all
 
@@ -28,6 +32,9 @@ deps-test:
 
 deps-arm64:
 	@tools/install_deps.sh arm64
+
+deps-web:
+	@tools/install_deps.sh web
 
 # The intro alone (and the asset builders it embeds): what `make run` needs.
 build: deps
@@ -47,7 +54,7 @@ build-all: deps-test
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=ON -DQUORVEL_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build build -j $(JOBS)
 
-test: test-static test-release test-asan test-tsan test-portable test-arm64
+test: test-static test-release test-asan test-tsan test-portable test-web test-arm64
 
 test-release: build-all
 	cd build && ctest --output-on-failure -j 1
@@ -114,8 +121,41 @@ test-arm64: deps-test deps-arm64
 	cmake --build build-arm64 -j $(JOBS) --target $$($(ARM64_SUITES))
 	cd build-arm64 && GTEST_FILTER='$(ARM64_SKIP)' ctest --output-on-failure -L 'unit|slow'
 
+# The web page. The asset builders run natively (build/assets/; the build
+# directory is configured as `make build` does unless it already is), then
+# emscripten builds the page against the wasm SDL2 and libopenmpt that
+# tools/build_web_libs.sh keeps in the cache outside the clone.
+WEB_PORT ?= 8642
+WEB_ENV = . tools/web_env.sh &&
+WEB_ASSETS = font_strip picture_resource music_module icon_pictures
+web-libs: deps-web
+	@tools/build_web_libs.sh >/dev/null
+
+web: deps web-libs
+	test -f build/CMakeCache.txt || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release \
+		-DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build build -j $(JOBS) --target $(WEB_ASSETS)
+	$(WEB_ENV) libs=$$(tools/build_web_libs.sh --prefix) && \
+	nice -n 10 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
+		-DQUORVEL_WEB_SDL2=$$(echo "$$libs" | sed -n 's/^sdl2 //p') \
+		-DQUORVEL_WEB_OPENMPT=$$(echo "$$libs" | sed -n 's/^libopenmpt //p') \
+		-DQUORVEL_ASSET_DIR=$(CURDIR)/build/assets -DQUORVEL_WEB_OUT=$(CURDIR)/build/web >/dev/null && \
+	nice -n 10 cmake --build build-web -j $(JOBS)
+	@ls -l build/web
+
+web-serve: web
+	@echo "Ctrl-C ends"
+	node tools/web_serve.js build/web $(WEB_PORT)
+
+# Headless Chromium, driven through the DevTools protocol (puppeteer-core,
+# installed from npm into tests/web/node_modules, which git ignores). The
+# native capture program gives the soundtrack the wasm player must equal.
+test-web: deps-test web
+	cmake --build build -j $(JOBS) --target quorvel_capture
+	tools/test_web.sh
+
 bench: build-all
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done
 
 clean:
-	rm -rf build build-asan build-asan-clang build-tsan build-portable build-arm64
+	rm -rf build build-asan build-asan-clang build-tsan build-portable build-arm64 build-web

@@ -1,0 +1,129 @@
+# The web build: the intro as a page (build/web/: index.html, quorvel.js,
+# quorvel.wasm), compiled with emscripten against the wasm builds of SDL2 and
+# libopenmpt that tools/build_web_libs.sh makes from Debian's sources. Run
+# through emcmake (the Makefile's `make web` does it all):
+#   emcmake cmake -S . -B build-web -DQUORVEL_WEB_SDL2=... -DQUORVEL_WEB_OPENMPT=...
+# The embedded resources are the files the native build's asset builders
+# wrote (QUORVEL_ASSET_DIR, build/assets); they are the same bytes on every
+# target. Included from the top-level list instead of the native build when
+# the compiler is emscripten.
+
+set(QUORVEL_WEB_SDL2 "" CACHE PATH "Prefix of the wasm SDL2 (tools/build_web_libs.sh)")
+set(QUORVEL_WEB_OPENMPT "" CACHE PATH "Prefix of the wasm libopenmpt (tools/build_web_libs.sh)")
+set(QUORVEL_ASSET_DIR "${CMAKE_SOURCE_DIR}/build/assets" CACHE PATH "The native build's assets")
+set(QUORVEL_WEB_OUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Where the page goes")
+foreach(required QUORVEL_WEB_SDL2 QUORVEL_WEB_OPENMPT)
+  if(NOT EXISTS "${${required}}/lib")
+    message(FATAL_ERROR "${required} must name a prefix made by tools/build_web_libs.sh")
+  endif()
+endforeach()
+
+# No threads, so the page works from any static server (wasm threads need
+# cross-origin isolation headers). No SIMD paths yet: the scalar code.
+add_compile_options(-Wall -Wextra -ffp-contract=off -fno-fast-math -O3)
+if(QUORVEL_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+add_library(quorvel_web_sdl2 INTERFACE)
+target_include_directories(quorvel_web_sdl2 INTERFACE ${QUORVEL_WEB_SDL2}/include/SDL2)
+target_link_libraries(quorvel_web_sdl2 INTERFACE ${QUORVEL_WEB_SDL2}/lib/libSDL2.a)
+add_library(quorvel_web_openmpt INTERFACE)
+target_include_directories(quorvel_web_openmpt INTERFACE ${QUORVEL_WEB_OPENMPT}/include)
+target_link_libraries(quorvel_web_openmpt INTERFACE ${QUORVEL_WEB_OPENMPT}/lib/libopenmpt.a)
+
+# The engine with the browser's platform: the shared platform files, SDL's
+# backend and platform/web/; nothing that talks to X11, PulseAudio or POSIX
+# threads.
+file(GLOB QUORVEL_WEB_ENGINE_SOURCES CONFIGURE_DEPENDS
+  runtime/*.cpp display/*.cpp raster/*.cpp effects/*.cpp platform/*.cpp platform/sdl/*.cpp)
+list(FILTER QUORVEL_WEB_ENGINE_SOURCES EXCLUDE REGEX "/main\\.cpp$")
+list(FILTER QUORVEL_WEB_ENGINE_SOURCES EXCLUDE REGEX "_(sse2|ssse3|avx2|avx512|neon)\\.cpp$")
+list(FILTER QUORVEL_WEB_ENGINE_SOURCES EXCLUDE REGEX
+  "/(timer_service|pulse_stream_tap|sound_server_queue|window_sdl_monitor|message_box)\\.cpp$")
+file(GLOB QUORVEL_WEB_BACKEND_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
+list(FILTER QUORVEL_WEB_BACKEND_SOURCES EXCLUDE REGEX "/(web_loop|page_hooks)\\.cpp$")
+list(APPEND QUORVEL_WEB_ENGINE_SOURCES ${QUORVEL_WEB_BACKEND_SOURCES})
+add_library(quorvel_engine STATIC ${QUORVEL_WEB_ENGINE_SOURCES})
+target_compile_definitions(quorvel_engine PUBLIC QUORVEL_SIMD_X86=0 QUORVEL_SIMD_NEON=0)
+target_include_directories(quorvel_engine PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(quorvel_engine PUBLIC quorvel_web_sdl2 quorvel_web_openmpt)
+
+# The page's loop and hooks: an object library, so that their installers
+# (which nothing calls by name) are always linked in.
+add_library(quorvel_web_platform OBJECT platform/web/web_loop.cpp platform/web/page_hooks.cpp)
+target_link_libraries(quorvel_web_platform PUBLIC quorvel_engine)
+
+# The embedded resources, as the native build embeds them; wasm object files
+# want a named data section for each.
+set(resources "#103|RAW|music.xm" "#107|RAW|font.raw" "#112|RAW|picture.raw"
+  "IDI_MAIN|RGBA|quorvel_32.rgba")
+set(asm "/* generated: the embedded resource bytes */\n")
+set(cpp "// generated: the embedded resource table\n#include \"platform/resources.h\"\n\n")
+set(rows "")
+set(files "")
+set(i 0)
+foreach(entry ${resources})
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 type)
+  list(GET parts 2 file)
+  set(path ${QUORVEL_ASSET_DIR}/${file})
+  list(APPEND files ${path})
+  string(APPEND asm "    .section .rodata.quorvel_res_${i},\"\",@\n    .globl quorvel_res_${i}_begin\nquorvel_res_${i}_begin:\n    .incbin \"${path}\"\n    .size quorvel_res_${i}_begin, .-quorvel_res_${i}_begin\n")
+  string(APPEND asm "    .section .rodata.quorvel_res_${i}_end,\"\",@\n    .globl quorvel_res_${i}_end\nquorvel_res_${i}_end:\n    .byte 0\n    .size quorvel_res_${i}_end, 1\n")
+  string(APPEND cpp "extern \"C\" const unsigned char quorvel_res_${i}_begin[];\nextern \"C\" const unsigned char quorvel_res_${i}_end[];\n")
+  string(APPEND rows "    {\"${name}\", \"${type}\", quorvel_res_${i}_begin, quorvel_res_${i}_end},\n")
+  math(EXPR i "${i} + 1")
+endforeach()
+string(APPEND cpp "\nnamespace {\nstruct Entry { const char* name; const char* type; const unsigned char* begin; const unsigned char* end; };\n")
+string(APPEND cpp "const Entry entries[] = {\n${rows}};\n")
+string(APPEND cpp "EmbeddedResource table[sizeof entries / sizeof entries[0]];\n")
+string(APPEND cpp "const bool installed = [] {\n    size_t n = 0;\n    for (const Entry& e : entries) table[n++] = EmbeddedResource{e.name, e.type, e.begin, static_cast<size_t>(e.end - e.begin)};\n    install_resource_table(table, n);\n    return true;\n}();\n}\n")
+set(dir ${CMAKE_BINARY_DIR}/generated)
+file(WRITE ${dir}/resources.S.new "${asm}")
+file(WRITE ${dir}/resource_table.cpp.new "${cpp}")
+configure_file(${dir}/resources.S.new ${dir}/resources.S COPYONLY)
+configure_file(${dir}/resource_table.cpp.new ${dir}/resource_table.cpp COPYONLY)
+set_source_files_properties(${dir}/resources.S PROPERTIES OBJECT_DEPENDS "${files}")
+add_library(quorvel_resources OBJECT ${dir}/resources.S ${dir}/resource_table.cpp)
+target_link_libraries(quorvel_resources PUBLIC quorvel_engine)
+
+# What every wasm program here links with: SDL's audio needs the two library
+# functions named in platform/web/library_functions.json (a file, because a
+# dollar sign does not survive the build tool's quoting); memory grows as
+# needed beyond the frame buffers and layers.
+set(QUORVEL_WEB_LINK
+  -O3 -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/platform/web/library_functions.json)
+
+# The page: the intro's own main, the loop yielding to the browser through
+# ASYNCIFY; a factory (createQuorvel) that the page calls for every showing.
+add_executable(quorvel runtime/main.cpp)
+target_compile_definitions(quorvel PRIVATE QUORVEL_VERSION="${PROJECT_VERSION}")
+target_link_libraries(quorvel PRIVATE quorvel_web_platform quorvel_resources quorvel_engine)
+target_link_options(quorvel PRIVATE ${QUORVEL_WEB_LINK}
+  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sMODULARIZE=1 -sEXPORT_NAME=createQuorvel
+  -sEXIT_RUNTIME=1 "-sEXPORTED_FUNCTIONS=['_main','_quorvel_web_end','_quorvel_web_turns','_quorvel_web_turn_count','_quorvel_web_shown_turn']"
+  "-sEXPORTED_RUNTIME_METHODS=['HEAPU8','ENV']")
+set_target_properties(quorvel PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${QUORVEL_WEB_OUT})
+
+# The page itself, its icon inlined so that the folder holds nothing else.
+add_custom_command(OUTPUT ${QUORVEL_WEB_OUT}/index.html
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_SOURCE_DIR}/platform/web/index.html
+    -DICON=${QUORVEL_ASSET_DIR}/quorvel_32.png -DOUT=${QUORVEL_WEB_OUT}/index.html
+    -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/index.html ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
+    ${QUORVEL_ASSET_DIR}/quorvel_32.png
+  VERBATIM)
+add_custom_target(web_page ALL DEPENDS ${QUORVEL_WEB_OUT}/index.html)
+
+# For the browser tests: the capture's hash path and the song's render as a
+# plain wasm program (tests/web/), drawn on the simulated clock.
+add_executable(quorvel_capture_web tests/web/capture_web_main.cpp
+  tools/capture/capture_core.cpp)
+target_link_libraries(quorvel_capture_web PRIVATE quorvel_resources quorvel_engine)
+target_link_options(quorvel_capture_web PRIVATE ${QUORVEL_WEB_LINK} -sEXIT_RUNTIME=1
+  -sINVOKE_RUN=0 -sMODULARIZE=1 -sEXPORT_NAME=createCapture
+  "-sEXPORTED_FUNCTIONS=['_main','_capture_web_replay','_capture_web_song','_malloc']" "-sEXPORTED_RUNTIME_METHODS=['callMain','HEAPU8']")
+set_target_properties(quorvel_capture_web PROPERTIES SUFFIX ".js")

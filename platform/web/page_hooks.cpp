@@ -1,0 +1,72 @@
+// What the page asks of the show, and what it may read back (web/index.html
+// and the browser tests call these by name):
+// - quorvel_web_end: the viewer left (Escape, full screen left): the show
+//   ends as it does on a close request.
+// - the turns of the main loop, each the position it read and whether it
+//   drew, and which turn's frame is on the canvas: with the scene code, the
+//   frame on the canvas can be drawn again anywhere and compared.
+#include <SDL.h>
+#include <emscripten.h>
+
+#include "platform/module_player.h"
+#include "platform/web/page_hooks.h"
+#include "runtime/presentation.h"
+
+namespace {
+
+constexpr uint32_t most_turns = 1u << 16;
+
+WebTurn turns[most_turns];
+uint32_t turn_count = 0;
+int32_t last_drawing_turn = -1;
+int32_t shown_turn = -1;
+bool order_read = false;  // the turn's first query (the order) is in
+
+// The loop reads the order, then the row, then draws if the last frame has
+// gone up: frame_ready cannot change between (the ticks run only while the
+// loop pumps), so the first query knows whether this turn draws.
+uint32_t recorded_position() {
+    const uint32_t word = real_module_player.music_get_position();
+    if (turn_count >= most_turns) return word;
+    if (!order_read) {
+        const bool draws = frame_ready.load(std::memory_order_acquire) == 0;
+        turns[turn_count] = WebTurn{static_cast<uint16_t>(word & 0xFFFFu), 0, draws ? 1u : 0u};
+        order_read = true;
+    } else {
+        turns[turn_count].row = static_cast<uint16_t>(word >> 16);
+        if (turns[turn_count].draws != 0) last_drawing_turn = static_cast<int32_t>(turn_count);
+        ++turn_count;
+        order_read = false;
+    }
+    return word;
+}
+
+ModulePlayerOps recording_ops() {
+    ModulePlayerOps ops = real_module_player;
+    ops.music_get_position = recorded_position;
+    return ops;
+}
+
+const ModulePlayerOps page_player = recording_ops();
+
+const bool installed = [] {
+    module_player = &page_player;
+    return true;
+}();
+
+}  // namespace
+
+void web_note_presented() { shown_turn = last_drawing_turn; }
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void quorvel_web_end() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+EMSCRIPTEN_KEEPALIVE const WebTurn* quorvel_web_turns() { return turns; }
+EMSCRIPTEN_KEEPALIVE uint32_t quorvel_web_turn_count() { return turn_count; }
+EMSCRIPTEN_KEEPALIVE int32_t quorvel_web_shown_turn() { return shown_turn; }
+}

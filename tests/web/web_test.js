@@ -1,0 +1,220 @@
+// The web page in a real browser: Debian's Chromium, headless, driven through
+// the DevTools protocol (puppeteer-core), the page served over the loopback
+// by a plain static server (no cross-origin isolation).
+//   QUORVEL_WEB_DIR     the page's folder (build/web)
+//   QUORVEL_WEB_BUILD   the web build's folder, with the capture's wasm (build-web)
+//   QUORVEL_NATIVE_WAV  the native capture's soundtrack of the whole show
+//   QUORVEL_SOURCE_DIR  the source tree (the golden hashes)
+// Run by tools/test_web.sh with node's test runner.
+"use strict";
+const test = require("node:test");
+const assert = require("node:assert/strict");
+const crypto = require("node:crypto");
+const fs = require("node:fs");
+const http = require("node:http");
+const os = require("node:os");
+const path = require("node:path");
+const puppeteer = require("puppeteer-core");
+
+const source = process.env.QUORVEL_SOURCE_DIR || path.resolve(__dirname, "../..");
+const webDir = process.env.QUORVEL_WEB_DIR || path.join(source, "build/web");
+const webBuild = process.env.QUORVEL_WEB_BUILD || path.join(source, "build-web");
+const nativeWav = process.env.QUORVEL_NATIVE_WAV;
+
+// The page's folder at /, the capture's test page and program under /test/.
+const files = {
+  "/test/capture.html": path.join(__dirname, "capture.html"),
+  "/test/quorvel_capture_web.js": path.join(webBuild, "quorvel_capture_web.js"),
+  "/test/quorvel_capture_web.wasm": path.join(webBuild, "quorvel_capture_web.wasm"),
+};
+const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm" };
+function serve(request, response) {
+  const name = new URL(request.url, "http://localhost").pathname;
+  const file = files[name] || (name.includes("..") ? null : path.join(webDir, name === "/" ? "index.html" : name));
+  fs.readFile(file || "", (error, body) => {
+    if (error) { response.writeHead(404); response.end(); return; }
+    response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+    response.end(body);
+  });
+}
+
+let server, browser, base, profile;
+
+test.before(async () => {
+  server = http.createServer(serve);
+  await new Promise(resolve => server.listen(0, "127.0.0.1", resolve));
+  base = `http://127.0.0.1:${server.address().port}`;
+  profile = fs.mkdtempSync(path.join(os.tmpdir(), "quorvel-chromium-"));
+  browser = await puppeteer.launch({
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+      "--disable-background-networking", "--disable-component-update", "--disable-sync",
+      "--autoplay-policy=no-user-gesture-required", `--user-data-dir=${profile}`],
+  });
+});
+
+test.after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  if (profile) fs.rmSync(profile, { recursive: true, force: true });
+});
+
+// A page whose console errors and uncaught exceptions are collected.
+async function openPage(url) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on("console", m => { if (m.type() === "error") problems.push(m.text()); });
+  page.on("pageerror", e => problems.push(String(e)));
+  page.on("requestfailed", r => problems.push(`request failed: ${r.url()}`));
+  await page.setViewport({ width: 1280, height: 960 });
+  await page.goto(url, { waitUntil: "load" });
+  return { page, problems };
+}
+
+async function waitFor(page, predicate, what, seconds = 20) {
+  try {
+    await page.waitForFunction(predicate, { timeout: seconds * 1000, polling: 50 });
+  } catch (e) {
+    throw new Error(`waited ${seconds} s for ${what}: ${e.message}`);
+  }
+}
+
+test("the page loads with its title, description, icon, start line and noscript text, and no error", async () => {
+  const { page, problems } = await openPage(base + "/");
+  const seen = await page.evaluate(() => ({
+    title: document.title,
+    description: document.querySelector('meta[name="description"]').content,
+    icon: document.querySelector('link[rel="icon"]').href.slice(0, 22),
+    prompt: document.getElementById("prompt").textContent,
+    noscript: document.querySelector("noscript").textContent,
+    background: getComputedStyle(document.body).backgroundColor,
+    rendering: getComputedStyle(document.getElementById("canvas")).imageRendering,
+  }));
+  assert.equal(seen.title, "Quorvel 2002 invitation");
+  assert.match(seen.description, /Quorvel 2002/);
+  assert.equal(seen.icon, "data:image/png;base64,");
+  assert.equal(seen.prompt, "click (or press a key, or tap) to start");
+  assert.match(seen.noscript, /JavaScript/);
+  assert.equal(seen.background, "rgb(0, 0, 0)");
+  assert.equal(seen.rendering, "pixelated");
+  // The folder holds the page, its script and its wasm, and nothing else.
+  assert.deepEqual(fs.readdirSync(webDir).sort(), ["index.html", "quorvel.js", "quorvel.wasm"]);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// Bytes out of a page: base64 in chunks, far quicker than a list of numbers.
+const base64InPage = `(u8 => { let s = ""; for (let i = 0; i < u8.length; i += 32768)
+  s += String.fromCharCode.apply(null, u8.subarray(i, i + 32768)); return btoa(s); })`;
+
+// The live page's frame on the canvas, drawn again by the wasm engine from
+// the turns the page's loop reports: byte for byte the same picture.
+async function frameMatchesReplay(livePage, label) {
+  const live = await livePage.evaluate(toBase64 => {
+    const show = window.quorvelPage.show;
+    const shown = show._quorvel_web_shown_turn();
+    const at = show._quorvel_web_turns();
+    const turns = show.HEAPU8.slice(at, at + 8 * (shown + 1));
+    const canvas = document.getElementById("canvas");
+    const pixels = canvas.getContext("2d").getImageData(0, 0, 640, 480).data;
+    return { shown, turns: toBase64(turns), rgba: toBase64(pixels),
+      order: turns[8 * shown] | (turns[8 * shown + 1] << 8), row: turns[8 * shown + 2] | (turns[8 * shown + 3] << 8) };
+  }, await livePage.evaluateHandle(base64InPage));
+  assert.ok(live.shown >= 0, `${label}: a frame is on the canvas`);
+  // The capture's program is loaded into the show's own page: another tab
+  // would send this one to the background, which holds the show.
+  if (!(await livePage.evaluate(() => typeof createCapture === "function")))
+    await livePage.addScriptTag({ url: base + "/test/quorvel_capture_web.js" });
+  const redrawn = await livePage.evaluate(async (turnsBase64, toBase64) => {
+    const turns = Uint8Array.from(atob(turnsBase64), c => c.charCodeAt(0));
+    const program = await createCapture({ printErr: t => console.warn(t) });
+    const at = program._malloc(turns.length);
+    program.HEAPU8.set(turns, at);
+    const frame = program._capture_web_replay(at, turns.length / 8);
+    return toBase64(program.HEAPU8.subarray(frame, frame + 640 * 480 * 4));
+  }, live.turns, await livePage.evaluateHandle(base64InPage));
+  const canvas = Buffer.from(live.rgba, "base64");
+  const engine = Buffer.from(redrawn, "base64");
+  // The engine's pixels are 0x00RRGGBB words; the canvas holds R, G, B, A.
+  let differing = 0, first = -1;
+  for (let i = 0; i < 640 * 480; ++i) {
+    const same = canvas[4 * i] === engine[4 * i + 2] && canvas[4 * i + 1] === engine[4 * i + 1] &&
+      canvas[4 * i + 2] === engine[4 * i] && canvas[4 * i + 3] === 255;
+    if (!same) { ++differing; if (first < 0) first = i; }
+  }
+  assert.equal(differing, 0, `${label}: the frame on the canvas (turn ${live.shown}, order ${live.order} ` +
+    `row ${live.row}) differs from the engine's redraw in ${differing} pixels, first at ${first}`);
+  return live;
+}
+
+test("a click starts the show with running sound and frames the engine draws; Escape ends it and it plays again", async () => {
+  const { page, problems } = await openPage(base + "/");
+  await page.click("#start");
+  await waitFor(page, () => window.quorvelPage.state === "running", "the show to start");
+  await waitFor(page, () => window.quorvelPage.firstFrameAt > 0, "the first frame");
+  const started = await page.evaluate(() => ({
+    audio: window.quorvelPage.audio.state,
+    rate: window.quorvelPage.audio.sampleRate,
+    firstFrameMs: window.quorvelPage.firstFrameAt - window.quorvelPage.clickedAt,
+  }));
+  assert.equal(started.audio, "running");
+  assert.equal(started.rate, 44100);
+  console.log(`# click to first frame: ${started.firstFrameMs.toFixed(0)} ms`);
+  // Three seconds in (the title picture fading in), and later in the clouds.
+  await new Promise(r => setTimeout(r, 3000));
+  const early = await frameMatchesReplay(page, "3 s in");
+  await waitFor(page, () => {
+    const s = window.quorvelPage.show, t = s._quorvel_web_shown_turn();
+    return t >= 0 && s.HEAPU8[s._quorvel_web_turns() + 8 * t] >= 2;
+  }, "the show to reach order 2", 40);
+  const later = await frameMatchesReplay(page, "order 2");
+  assert.ok(later.shown > early.shown);
+
+  await page.keyboard.press("Escape");
+  await waitFor(page, () => window.quorvelPage.state === "idle", "Escape to end the show");
+  assert.match(await page.$eval("#prompt", e => e.textContent), /play it again/);
+  await page.click("#start");
+  await waitFor(page, () => window.quorvelPage.state === "running" && window.quorvelPage.firstFrameAt > 0,
+    "the show to play again");
+  assert.equal(await page.evaluate(() => window.quorvelPage.showings), 2);
+  assert.equal(await page.evaluate(() => window.quorvelPage.audio.state), "running");
+  await frameMatchesReplay(page, "second showing");
+  await page.keyboard.press("Escape");
+  await waitFor(page, () => window.quorvelPage.state === "idle", "Escape to end the second showing");
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("the wasm engine draws the whole show with the golden hashes", async () => {
+  const golden = fs.readFileSync(path.join(source, "tests/tools/golden_hashes.txt"), "utf8")
+    .split("\n").filter(l => l && !l.startsWith("#"));
+  const { page, problems } = await openPage(base + "/test/capture.html");
+  const lines = await page.evaluate(async () => {
+    const { program, lines } = await window.capture();
+    program.callMain(["hashes"]);
+    return lines;
+  });
+  await page.close();
+  const byFrame = new Map(lines.map(l => [l.split(" ")[0], l]));
+  assert.equal(lines.length, 3685, "the show's frames");
+  for (const line of golden) assert.equal(byFrame.get(line.split(" ")[0]), line);
+  assert.deepEqual(problems, []);
+});
+
+test("the wasm player renders the song sample for sample as the native one", { skip: !nativeWav && "QUORVEL_NATIVE_WAV not set" }, async () => {
+  const wav = fs.readFileSync(nativeWav);
+  const data = wav.subarray(44);
+  const frames = data.length / 4;
+  const { page } = await openPage(base + "/test/capture.html");
+  const digest = await page.evaluate(async frames => {
+    const { program } = await window.capture();
+    const at = program._capture_web_song(frames);
+    if (!at) return "none";
+    const bytes = program.HEAPU8.slice(at, at + 4 * frames);
+    const hash = await crypto.subtle.digest("SHA-256", bytes);
+    return Array.from(new Uint8Array(hash), b => b.toString(16).padStart(2, "0")).join("");
+  }, frames);
+  await page.close();
+  assert.equal(digest, crypto.createHash("sha256").update(data).digest("hex"));
+});

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The browser tests (make test-web): installs the DevTools client from npm
+# (tests/web/package-lock.json, into tests/web/node_modules, which git
+# ignores), renders the native soundtrack to compare the wasm player's with,
+# and runs tests/web/web_test.js with node's test runner against build/web/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_dir=$(pwd)
+
+[ -x /usr/bin/chromium ] || { echo "test_web.sh: needs chromium (tools/install_deps.sh web)" >&2; exit 1; }
+for f in build/web/index.html build-web/quorvel_capture_web.js build/tools/capture/quorvel_capture; do
+  [ -e "$f" ] || { echo "test_web.sh: $f is missing: make web first" >&2; exit 1; }
+done
+stamp=tests/web/node_modules/.installed
+if [ ! -f "$stamp" ] || [ tests/web/package-lock.json -nt "$stamp" ]; then
+  echo "test_web.sh: installing the DevTools client (npm ci)"
+  (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  touch "$stamp"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+build/tools/capture/quorvel_capture --wav "$work/show.wav" >/dev/null
+
+QUORVEL_SOURCE_DIR=$source_dir QUORVEL_WEB_DIR=$source_dir/build/web \
+  QUORVEL_WEB_BUILD=$source_dir/build-web QUORVEL_NATIVE_WAV=$work/show.wav \
+  node --test --test-reporter=spec tests/web/web_test.js
