@@ -11,7 +11,7 @@
 namespace {
 
 EM_JS(void, page_show_error, (const char* text, const char* caption), {
-    var page = (typeof window !== "undefined") ? window.quorvelPage : undefined;
+    var page = typeof window == "object" ? window.quorvelPage : null;
     if (page && page.fail) page.fail(UTF8ToString(caption) + ": " + UTF8ToString(text));
 });
 

@@ -44,9 +44,7 @@ uint32_t web_get_dev_caps(TimerCaps* caps, uint32_t size) {
     return TIMERR_NOERROR;
 }
 
-uint32_t web_begin_period(uint32_t period) {
-    return period >= 1 ? TIMERR_NOERROR : TIMERR_NOCANDO;
-}
+uint32_t web_begin_period(uint32_t period) { return period >= 1 ? TIMERR_NOERROR : TIMERR_NOCANDO; }
 
 uint32_t web_set_event(uint32_t delay, uint32_t, TimerCallback callback, uintptr_t user,
                        uint32_t kind) {
@@ -54,8 +52,8 @@ uint32_t web_set_event(uint32_t delay, uint32_t, TimerCallback callback, uintptr
     for (Timer& t : timers) {
         if (t.id != 0) continue;
         const Clock::duration period = std::chrono::milliseconds(delay);
-        t = Timer{next_id++, callback, user, period, (kind & TIME_PERIODIC) != 0,
-                  Clock::now() + period};
+        t = Timer{
+            next_id++, callback, user, period, (kind & TIME_PERIODIC) != 0, Clock::now() + period};
         return t.id;
     }
     return 0;
@@ -82,8 +80,8 @@ const TimerServiceOps* timer_service = &real_timer_service;
 int64_t web_timers_wait_ms() {
     const Timer* first = earliest();
     if (first == nullptr) return -1;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(first->deadline -
-                                                                            Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(first->deadline - Clock::now());
     return left.count() > 0 ? left.count() : 0;
 }
 

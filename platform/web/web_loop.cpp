@@ -12,8 +12,8 @@
 
 #include "platform/web/page_hooks.h"
 #include "platform/web/timer_service_web.h"
-#include "runtime/presentation.h"
 #include "platform/window.h"
+#include "runtime/presentation.h"
 
 namespace {
 
