@@ -186,6 +186,19 @@ test("a click starts the show with running sound and frames the engine draws; Es
   await page.close();
 });
 
+test("the show's end offers to play it again", async () => {
+  const { page, problems } = await openPage(base + "/");
+  // The music (and so the show) begins at the last order, 7.7 s before the end.
+  await page.evaluate(() => { window.quorvelPage.env.QUORVEL_START_ORDER = "23"; });
+  await page.keyboard.press("Enter");
+  await waitFor(page, () => window.quorvelPage.state === "running", "the show to start");
+  await waitFor(page, () => window.quorvelPage.state === "idle", "the show to end by itself", 30);
+  assert.equal(await page.evaluate(() => window.quorvelPage.showings), 1);
+  assert.match(await page.$eval("#prompt", e => e.textContent), /play it again/);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 test("the wasm engine draws the whole show with the golden hashes", async () => {
   const golden = fs.readFileSync(path.join(source, "tests/tools/golden_hashes.txt"), "utf8")
     .split("\n").filter(l => l && !l.startsWith("#"));
