@@ -186,6 +186,44 @@ test("a click starts the show with running sound and frames the engine draws; Es
   await page.close();
 });
 
+test("a tab in the background holds the sound and the show; both resume together", async () => {
+  const { page, problems } = await openPage(base + "/");
+  const clock = () => page.evaluate(() => {
+    const p = window.quorvelPage, s = p.show, t = s._quorvel_web_shown_turn();
+    const at = s._quorvel_web_turns() + 8 * t;
+    const row = 64 * (s.HEAPU8[at] | (s.HEAPU8[at + 1] << 8)) + (s.HEAPU8[at + 2] | (s.HEAPU8[at + 3] << 8));
+    return { audio: p.audio.state, heard: p.audio.currentTime, row, state: p.state };
+  });
+  await page.click("#start");
+  await waitFor(page, () => window.quorvelPage.firstFrameAt > 0, "the first frame");
+  await new Promise(r => setTimeout(r, 2000));
+  const other = await browser.newPage();
+  await new Promise(r => setTimeout(r, 500));
+  const hidden = await clock();
+  await new Promise(r => setTimeout(r, 2000));
+  const stillHidden = await clock();
+  await other.close();
+  await page.bringToFront();
+  await new Promise(r => setTimeout(r, 2000));
+  const back = await clock();
+  assert.equal(hidden.audio, "suspended");
+  assert.equal(stillHidden.audio, "suspended");
+  // Held: neither the sound's clock nor the picture's position moved (a
+  // row is 120 ms; one row of slack for a frame on its way).
+  assert.ok(stillHidden.heard - hidden.heard < 0.05, `the sound went on: ${JSON.stringify([hidden, stillHidden])}`);
+  assert.ok(stillHidden.row - hidden.row <= 1, `the show went on: ${JSON.stringify([hidden, stillHidden])}`);
+  // Resumed together: both went on, by the same amount within a few rows.
+  assert.equal(back.state, "running");
+  assert.equal(back.audio, "running");
+  const heardRows = (back.heard - stillHidden.heard) / 0.12;
+  assert.ok(back.row - stillHidden.row >= 8, `the show did not resume: ${JSON.stringify([stillHidden, back])}`);
+  assert.ok(Math.abs(back.row - stillHidden.row - heardRows) <= 4,
+    `picture and sound resumed apart: ${JSON.stringify([stillHidden, back])}`);
+  await frameMatchesReplay(page, "after the background");
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 test("the show's end offers to play it again", async () => {
   const { page, problems } = await openPage(base + "/");
   // The music (and so the show) begins at the last order, 7.7 s before the end.
