@@ -42,7 +42,7 @@ list(FILTER QUORVEL_WEB_ENGINE_SOURCES EXCLUDE REGEX "_(sse2|ssse3|avx2|avx512|n
 list(FILTER QUORVEL_WEB_ENGINE_SOURCES EXCLUDE REGEX
   "/(timer_service|pulse_stream_tap|sound_server_queue|window_sdl_monitor|message_box)\\.cpp$")
 file(GLOB QUORVEL_WEB_BACKEND_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
-list(FILTER QUORVEL_WEB_BACKEND_SOURCES EXCLUDE REGEX "/(web_loop|page_hooks)\\.cpp$")
+list(FILTER QUORVEL_WEB_BACKEND_SOURCES EXCLUDE REGEX "/(web_loop|page_hooks|audio_output_delay)\\.cpp$")
 list(APPEND QUORVEL_WEB_ENGINE_SOURCES ${QUORVEL_WEB_BACKEND_SOURCES})
 add_library(quorvel_engine STATIC ${QUORVEL_WEB_ENGINE_SOURCES})
 target_compile_definitions(quorvel_engine PUBLIC QUORVEL_SIMD_X86=0 QUORVEL_SIMD_NEON=0)
@@ -51,7 +51,8 @@ target_link_libraries(quorvel_engine PUBLIC quorvel_web_sdl2 quorvel_web_openmpt
 
 # The page's loop and hooks: an object library, so that their installers
 # (which nothing calls by name) are always linked in.
-add_library(quorvel_web_platform OBJECT platform/web/web_loop.cpp platform/web/page_hooks.cpp)
+add_library(quorvel_web_platform OBJECT platform/web/web_loop.cpp platform/web/page_hooks.cpp
+  platform/web/audio_output_delay.cpp)
 target_link_libraries(quorvel_web_platform PUBLIC quorvel_engine)
 
 # The embedded resources, as the native build embeds them; wasm object files
@@ -104,7 +105,7 @@ target_compile_definitions(quorvel PRIVATE QUORVEL_VERSION="${PROJECT_VERSION}")
 target_link_libraries(quorvel PRIVATE quorvel_web_platform quorvel_resources quorvel_engine)
 target_link_options(quorvel PRIVATE ${QUORVEL_WEB_LINK}
   -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sMODULARIZE=1 -sEXPORT_NAME=createQuorvel
-  -sEXIT_RUNTIME=1 "-sEXPORTED_FUNCTIONS=['_main','_quorvel_web_end','_quorvel_web_turns','_quorvel_web_turn_count','_quorvel_web_shown_turn']"
+  -sEXIT_RUNTIME=1 "-sEXPORTED_FUNCTIONS=['_main','_quorvel_web_end','_quorvel_web_turns','_quorvel_web_turn_count','_quorvel_web_shown_turn','_quorvel_web_output_delay_ms']"
   "-sEXPORTED_RUNTIME_METHODS=['HEAPU8','ENV']")
 set_target_properties(quorvel PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${QUORVEL_WEB_OUT})
 

@@ -2,6 +2,8 @@
 // and the browser tests call these by name):
 // - quorvel_web_end: the viewer left (Escape, full screen left): the show
 //   ends as it does on a close request.
+// - the position the loop reads allows for the audio context's output delay
+//   (audio_output_delay.cpp), which the player does not see.
 // - the turns of the main loop, each the position it read and whether it
 //   drew, and which turn's frame is on the canvas: with the scene code, the
 //   frame on the canvas can be drawn again anywhere and compared.
@@ -9,6 +11,7 @@
 #include <emscripten.h>
 
 #include "platform/module_player.h"
+#include "platform/web/audio_output_delay.h"
 #include "platform/web/page_hooks.h"
 #include "runtime/presentation.h"
 
@@ -26,6 +29,14 @@ bool order_read = false;  // the turn's first query (the order) is in
 // gone up: frame_ready cannot change between (the ticks run only while the
 // loop pumps), so the first query knows whether this turn draws.
 uint32_t recorded_position() {
+    if (!order_read) {
+        // The order's query follows the loop's setting of the lead: the
+        // sound reaches the ear the audio context's output delay later than
+        // the player reckons, so the position asked for is that much earlier.
+        const uint32_t lead = presentation_lead_ms();
+        const uint32_t delay = web_audio_output_delay_ms();
+        module_player_set_position_lead_ms(lead > delay ? lead - delay : 0);
+    }
     const uint32_t word = real_module_player.music_get_position();
     if (turn_count >= most_turns) return word;
     if (!order_read) {
@@ -69,4 +80,5 @@ EMSCRIPTEN_KEEPALIVE void quorvel_web_end() {
 EMSCRIPTEN_KEEPALIVE const WebTurn* quorvel_web_turns() { return turns; }
 EMSCRIPTEN_KEEPALIVE uint32_t quorvel_web_turn_count() { return turn_count; }
 EMSCRIPTEN_KEEPALIVE int32_t quorvel_web_shown_turn() { return shown_turn; }
+EMSCRIPTEN_KEEPALIVE uint32_t quorvel_web_output_delay_ms() { return web_audio_output_delay_ms(); }
 }

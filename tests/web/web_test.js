@@ -160,6 +160,13 @@ test("a click starts the show with running sound and frames the engine draws; Es
   }));
   assert.equal(started.audio, "running");
   assert.equal(started.rate, 44100);
+  // The audio context's own output clock tells the delay after the player's
+  // buffer; the show allows for it.
+  await waitFor(page, () => window.quorvelPage.show._quorvel_web_output_delay_ms() > 0,
+    "the audio context's output delay");
+  const delay = await page.evaluate(() => window.quorvelPage.show._quorvel_web_output_delay_ms());
+  assert.ok(delay < 500, `output delay ${delay} ms`);
+  console.log(`# audio context output delay: ${delay} ms`);
   console.log(`# click to first frame: ${started.firstFrameMs.toFixed(0)} ms`);
   // Three seconds in (the title picture fading in), and later in the clouds.
   await new Promise(r => setTimeout(r, 3000));
