@@ -33,17 +33,19 @@ target_include_directories(quorvel_web_openmpt INTERFACE ${QUORVEL_WEB_OPENMPT}/
 target_link_libraries(quorvel_web_openmpt INTERFACE ${QUORVEL_WEB_OPENMPT}/lib/libopenmpt.a)
 
 # The engine with the browser's platform: the shared platform files, SDL's
-# backend and platform/web/; nothing that talks to X11, PulseAudio or POSIX
-# threads.
+# backend, the process calls (exit and sleep, which emscripten's C library
+# has) and platform/web/, which stands in for the rest: the timer service
+# (the page's one thread), the message box, the monitor query and the sound
+# server's timing. Nothing that talks to X11, PulseAudio or POSIX threads.
 file(GLOB QUORVEL_WEB_ENGINE_SOURCES CONFIGURE_DEPENDS
-  runtime/*.cpp display/*.cpp raster/*.cpp effects/*.cpp platform/*.cpp platform/sdl/*.cpp)
+  runtime/*.cpp display/*.cpp raster/*.cpp effects/*.cpp platform/*.cpp platform/sdl/*.cpp
+  platform/posix/process.cpp platform/web/*.cpp)
 list(FILTER QUORVEL_WEB_ENGINE_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 list(FILTER QUORVEL_WEB_ENGINE_SOURCES EXCLUDE REGEX "_(sse2|ssse3|avx2|avx512|neon)\\.cpp$")
-list(FILTER QUORVEL_WEB_ENGINE_SOURCES EXCLUDE REGEX
-  "/(timer_service|pulse_stream_tap|sound_server_queue|window_sdl_monitor|message_box)\\.cpp$")
-file(GLOB QUORVEL_WEB_BACKEND_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
-list(FILTER QUORVEL_WEB_BACKEND_SOURCES EXCLUDE REGEX "/(web_loop|page_hooks|audio_output_delay)\\.cpp$")
-list(APPEND QUORVEL_WEB_ENGINE_SOURCES ${QUORVEL_WEB_BACKEND_SOURCES})
+# platform/timer_service.cpp runs its callbacks on a thread of its own.
+list(FILTER QUORVEL_WEB_ENGINE_SOURCES EXCLUDE REGEX "/platform/timer_service\\.cpp$")
+# The page's loop and hooks go into the page alone (below).
+list(FILTER QUORVEL_WEB_ENGINE_SOURCES EXCLUDE REGEX "/(web_loop|page_hooks|audio_output_delay)\\.cpp$")
 add_library(quorvel_engine STATIC ${QUORVEL_WEB_ENGINE_SOURCES})
 target_compile_definitions(quorvel_engine PUBLIC QUORVEL_SIMD_X86=0 QUORVEL_SIMD_NEON=0)
 target_include_directories(quorvel_engine PUBLIC ${CMAKE_SOURCE_DIR})

@@ -2,8 +2,8 @@
 // the page's WebAudio context, so the PulseAudio stream tap never catches a
 // stream and the server queue watch never starts. The player then places
 // the clock from its own device buffers (module_player.cpp).
-#include "platform/pulse_stream_tap.h"
-#include "platform/sound_server_queue.h"
+#include "platform/pulse/pulse_stream_tap.h"
+#include "platform/pulse/sound_server_queue.h"
 
 void pulse_stream_tap_forget() {}
 bool pulse_stream_tap_caught() { return false; }
