@@ -1,6 +1,6 @@
 // The error dialog in a browser page: "caption: text" on standard error
 // (the console), and the page shows the text in place of its start line
-// (web/index.html's quorvelPage.fail). Nothing waits: the show ends after it
+// (platform/web/index.html's quorvelPage.fail). Nothing waits: the show ends after it
 // and the page offers to try again.
 #include <emscripten.h>
 

@@ -1,4 +1,4 @@
-// What the page asks of the show, and what it may read back (web/index.html
+// What the page asks of the show, and what it may read back (platform/web/index.html
 // and the browser tests call these by name):
 // - quorvel_web_end: the viewer left (Escape, full screen left): the show
 //   ends as it does on a close request.

@@ -18,7 +18,7 @@
 namespace {
 
 // Longest stay with the browser: the SDL events and the page's requests
-// (web_page.cpp) are answered at least this often.
+// (page_hooks.cpp) are answered at least this often.
 constexpr int64_t most_wait_ms = 16;
 
 bool pump_started = false;

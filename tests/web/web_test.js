@@ -14,6 +14,7 @@ const fs = require("node:fs");
 const http = require("node:http");
 const os = require("node:os");
 const path = require("node:path");
+const zlib = require("node:zlib");
 const puppeteer = require("puppeteer-core");
 
 const source = process.env.QUORVEL_SOURCE_DIR || path.resolve(__dirname, "../..");
@@ -102,6 +103,18 @@ test("the page loads with its title, description, icon, start line and noscript 
   assert.deepEqual(fs.readdirSync(webDir).sort(), ["index.html", "quorvel.js", "quorvel.wasm"]);
   assert.deepEqual(problems, []);
   await page.close();
+});
+
+test("the page's transfer size, gzip-compressed as a web server sends it, stays under 2.5 MB", () => {
+  let total = 0;
+  for (const name of fs.readdirSync(webDir).sort()) {
+    const bytes = fs.readFileSync(path.join(webDir, name));
+    const sent = zlib.gzipSync(bytes, { level: 9 }).length;
+    console.log(`# ${name}: ${bytes.length} bytes, ${sent} gzip`);
+    total += sent;
+  }
+  console.log(`# transfer: ${total} bytes gzip`);
+  assert.ok(total < 2.5e6, `${total} bytes`);
 });
 
 // Bytes out of a page: base64 in chunks, far quicker than a list of numbers.
