@@ -80,8 +80,8 @@ const TimerServiceOps* timer_service = &real_timer_service;
 int64_t web_timers_wait_ms() {
     const Timer* first = earliest();
     if (first == nullptr) return -1;
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(first->deadline - Clock::now());
+    // Rounded up: a wait cut short would wake the page before anything is due.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(first->deadline - Clock::now());
     return left.count() > 0 ? left.count() : 0;
 }
 
