@@ -206,6 +206,19 @@ test("a click starts the show with running sound and frames the engine draws; Es
   await page.close();
 });
 
+test("the show goes full screen, and leaving full screen (the browser's own Escape) ends it", async () => {
+  const { page, problems } = await openPage(base + "/");
+  await page.click("#start");
+  await waitFor(page, () => window.quorvelPage.state === "running" && window.quorvelPage.firstFrameAt > 0,
+    "the show to start");
+  assert.equal(await page.evaluate(() => document.fullscreenElement && document.fullscreenElement.id), "stage");
+  await page.evaluate(() => document.exitFullscreen());
+  await waitFor(page, () => window.quorvelPage.state === "idle", "leaving full screen to end the show");
+  assert.match(await page.$eval("#prompt", e => e.textContent), /play it again/);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 test("a tab in the background holds the sound and the show; both resume together", async () => {
   const { page, problems } = await openPage(base + "/");
   const clock = () => page.evaluate(() => {
