@@ -16,28 +16,44 @@ apt_wait=(-o DPkg::Lock::Timeout=600)
 
 # deb-src beside every deb entry of the machine's Debian sources.
 src_list=/etc/apt/sources.list.d/quorvel-deb-src.sources
-version() { apt-cache showsrc "$package" 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -n 1; }
+# Every version Debian lists, newest first (the security archive may list a
+# source it does not serve; then the next older one is taken).
+versions() { apt-cache showsrc "$package" 2>/dev/null | sed -n 's/^Version: //p' | sort -Vru; }
 if [ ! -f "$src_list" ]; then
   sed -n '/^Types:/,$p' /etc/apt/sources.list.d/debian.sources |
     sed 's/^Types:.*/Types: deb-src/' | "${sudo_cmd[@]}" tee "$src_list" >/dev/null
   "${sudo_cmd[@]}" apt-get "${apt_wait[@]}" update -qq
 fi
-ver=$(version)
-if [ -z "$ver" ]; then
+mapfile -t vers < <(versions)
+if [ "${#vers[@]}" -eq 0 ]; then
   "${sudo_cmd[@]}" apt-get "${apt_wait[@]}" update -qq
-  ver=$(version)
+  mapfile -t vers < <(versions)
 fi
-[ -n "$ver" ] || { echo "debian_source.sh: Debian has no source package '$package'" >&2; exit 1; }
+[ "${#vers[@]}" -gt 0 ] || { echo "debian_source.sh: Debian has no source package '$package'" >&2; exit 1; }
 
-dir="$cache/src/$package-$ver"
-if [ ! -f "$dir/.unpacked" ]; then
-  command -v dpkg-source >/dev/null || { echo "debian_source.sh: needs dpkg-dev" >&2; exit 1; }
+# The folder is named without the epoch ("1:"), which apt-get source needs.
+for ver in "${vers[@]}"; do
+  dir="$cache/src/$package-${ver#*:}"
+  if [ -f "$dir/.unpacked" ]; then
+    echo "$dir"
+    exit 0
+  fi
+done
+command -v dpkg-source >/dev/null || { echo "debian_source.sh: needs dpkg-dev" >&2; exit 1; }
+for ver in "${vers[@]}"; do
+  dir="$cache/src/$package-${ver#*:}"
   rm -rf "$dir" "$dir.tmp"
   mkdir -p "$dir.tmp"
-  (cd "$dir.tmp" && apt-get source -qq "$package=$ver" >&2)
-  unpacked=$(find "$dir.tmp" -mindepth 1 -maxdepth 1 -type d | head -n 1)
-  mv "$unpacked" "$dir"
+  if (cd "$dir.tmp" && apt-get source -qq "$package=$ver" >&2); then
+    unpacked=$(find "$dir.tmp" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+    mv "$unpacked" "$dir"
+    rm -rf "$dir.tmp"
+    touch "$dir/.unpacked"
+    echo "$dir"
+    exit 0
+  fi
   rm -rf "$dir.tmp"
-  touch "$dir/.unpacked"
-fi
-echo "$dir"
+  echo "debian_source.sh: the source of $package $ver is not served; trying an older one" >&2
+done
+echo "debian_source.sh: no version of '$package' could be fetched" >&2
+exit 1

@@ -8,6 +8,10 @@
 #   arm64   the arm64 cross build and qemu-user (adds the dpkg architecture)
 #   web     the wasm build (emscripten, binaryen, node) and the browser tests
 #           (Debian's chromium, driven headless; npm for its DevTools client)
+#   windows the 64-bit Windows cross build: mingw-w64, Wine, the GoogleTest
+#           sources; the libraries are built from Debian's sources by
+#           tools/build_windows_libs.sh (no foreign architecture: Wine's
+#           64-bit half alone runs 64-bit programs)
 # Idempotent: packages already present are not touched, and apt-get is not
 # even called when nothing is missing. Only the arm64 set adds an architecture;
 # tools/check_package_sets.sh keeps the run set fit for a viewer's desktop.
@@ -51,8 +55,18 @@ set_web=(
 )
 if ! command -v npm >/dev/null 2>&1; then set_web+=(npm); fi
 
+# The posix-threads variant of mingw-w64's g++ (std::thread, std::mutex);
+# wine64 alone runs 64-bit programs, so no i386 architecture is added. The
+# sources of SDL2, libopenmpt, libpng and zlib come with apt-get source
+# (dpkg-dev); zip packs the release.
+set_windows=(
+  cmake pkg-config make dpkg-dev zip
+  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  wine wine64 googletest
+)
+
 usage() {
-  echo "usage: install_deps.sh SET... | --print SET   (sets: run test arm64 web)" >&2
+  echo "usage: install_deps.sh SET... | --print SET   (sets: run test arm64 web windows)" >&2
   exit 2
 }
 
@@ -63,6 +77,7 @@ print_set() {
     test) printf '%s\n' "${set_test[@]}" ;;
     arm64) printf '%s\n' "${set_arm64[@]}" ;;
     web) printf '%s\n' "${set_web[@]}" ;;
+    windows) printf '%s\n' "${set_windows[@]}" ;;
     *)
       echo "install_deps.sh: no set named '$1'" >&2
       usage
