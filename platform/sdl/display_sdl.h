@@ -38,6 +38,11 @@ bool sdl_depth_refused(uint32_t bits);
 // QUORVEL_ALLOW_HEADLESS_VIDEO=1 asks for those explicitly.
 bool sdl_video_open();
 
+// Whether starting SDL's video here is safe to try: false where it would
+// crash the process (posix/: SDL 2.26's Wayland start on a compositor with
+// no seat, tried in a child first; windows/: always true).
+bool sdl_video_start_survives();
+
 // The desktop area the show covers: the primary monitor. True when that is
 // only part of SDL's display (several monitors on one X screen), where SDL's
 // full screen would span them all and the window is sized to it instead.

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "platform/audio_position.h"
+#include "platform/environment.h"
 #include "platform/latest_median.h"
 #include "platform/module_player_render.h"
 #include "platform/pulse/pulse_stream_tap.h"
@@ -329,12 +330,12 @@ int32_t real_init(int32_t device, uint32_t frequency, uint32_t) {
     if (ask_buffering) {
         char text[16];
         std::snprintf(text, sizeof text, "%u", module_player_server_buffering_ms);
-        setenv("PULSE_LATENCY_MSEC", text, 1);
+        set_environment_variable("PULSE_LATENCY_MSEC", text);
     }
     // No changes allowed: SDL converts if the device wants another format.
     pulse_stream_tap_forget();
     player.device = SDL_OpenAudioDevice(device_name, 0, &wanted, &obtained, 0);
-    if (ask_buffering) unsetenv("PULSE_LATENCY_MSEC");
+    if (ask_buffering) unset_environment_variable("PULSE_LATENCY_MSEC");
     if (player.device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         player.subsystem_up = false;

@@ -55,12 +55,15 @@ TEST(CommandLine, EachArgumentListAsksForItsAction) {
 }
 
 TEST(CommandLine, UsageNamesTheOptionsAndNoTestSwitch) {
-    char text[4096] = {};
-    std::FILE* out = fmemopen(text, sizeof text - 1, "w");
+    // A temporary file rather than fmemopen, which Windows lacks.
+    std::FILE* out = std::tmpfile();
     ASSERT_NE(out, nullptr);
     print_usage(out);
+    std::rewind(out);
+    char text[4096] = {};
+    const size_t length = std::fread(text, 1, sizeof text - 1, out);
     std::fclose(out);
-    const std::string usage = text;
+    const std::string usage(text, length);
     for (const char* option :
          {"--window", "--help", "--version", "SDL_AUDIODRIVER", "SDL_VIDEODRIVER"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;

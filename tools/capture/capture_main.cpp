@@ -1,11 +1,7 @@
 // quorvel_capture: the show drawn frame-exactly on a simulated clock, written
 // as frame hashes, PNG frames, a WAV soundtrack and/or a video.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +12,7 @@
 #include "tools/capture/capture_core.h"
 #include "tools/capture/capture_options.h"
 #include "tools/capture/ffmpeg_pipe.h"
+#include "tools/capture/file_access.h"
 #include "tools/capture/frame_hash.h"
 #include "tools/capture/interruption.h"
 #include "tools/capture/output_path.h"
@@ -30,15 +27,14 @@ namespace {
 // Refuses an output file whose directory cannot take new files, before any
 // minutes are spent rendering.
 bool check_file_target(const std::string& path) {
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (path_is_directory(path)) {
         std::fprintf(stderr, "quorvel_capture: %s is a directory\n", path.c_str());
         return false;
     }
     const size_t slash = path.find_last_of('/');
     const std::string dir =
         slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    if (access(dir.c_str(), W_OK | X_OK) != 0) {
+    if (!directory_writable(dir)) {
         std::fprintf(stderr, "quorvel_capture: cannot write %s: %s\n", path.c_str(),
                      std::strerror(errno));
         return false;
@@ -47,14 +43,12 @@ bool check_file_target(const std::string& path) {
 }
 
 bool prepare_png_dir(const std::string& dir) {
-    if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
+    if (!make_directory(dir)) {
         std::fprintf(stderr, "quorvel_capture: cannot create %s: %s\n", dir.c_str(),
                      std::strerror(errno));
         return false;
     }
-    struct stat info;
-    if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        access(dir.c_str(), W_OK | X_OK) != 0) {
+    if (!path_is_directory(dir) || !directory_writable(dir)) {
         std::fprintf(stderr, "quorvel_capture: cannot write into %s\n", dir.c_str());
         return false;
     }
@@ -114,7 +108,6 @@ int run(const CaptureOptions& options) {
     if (!options.wav.empty() && !check_file_target(options.wav)) return 1;
     if (!options.png_dir.empty() && !prepare_png_dir(options.png_dir)) return 1;
 
-    std::signal(SIGPIPE, SIG_IGN);  // a dead ffmpeg shows up as a failed write
     catch_interruptions();
     const bool scaled = options.size.width != frame_width || options.size.height != frame_height;
     SharpScaler scaler{};

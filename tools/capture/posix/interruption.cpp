@@ -14,6 +14,7 @@ const int handled[] = {SIGINT, SIGTERM, SIGHUP};
 }  // namespace
 
 void catch_interruptions() {
+    std::signal(SIGPIPE, SIG_IGN);  // a dead ffmpeg shows up as a failed write
     struct sigaction action = {};
     action.sa_handler = note;
     sigemptyset(&action.sa_mask);

@@ -1,0 +1,1 @@
+# The Windows release (`make release-windows`): filled in below.

@@ -1,0 +1,16 @@
+// No PulseAudio or PipeWire server on Windows: SDL plays through WASAPI (or
+// DirectSound, or winmm), and nothing here catches a server stream or asks a
+// server about its queue. The player then infers the device's delay from the
+// buffering and the audio thread's wakes, as on any driver without a server.
+#include "platform/pulse/pulse_stream_tap.h"
+#include "platform/pulse/sound_server_queue.h"
+
+void pulse_stream_tap_forget() {}
+bool pulse_stream_tap_caught() { return false; }
+uint32_t pulse_stream_tap_rate() { return 0; }
+int64_t pulse_stream_tap_frames_written() { return 0; }
+bool pulse_stream_tap_take(PulseStreamTiming*) { return false; }
+int64_t pulse_stream_tap_unreported_frames(uint32_t) { return -1; }
+
+bool server_queue_watch_start(ServerQueueListener, ServerQueueSequence, uint32_t) { return false; }
+void server_queue_watch_stop() {}
