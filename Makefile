@@ -4,8 +4,9 @@
 #   make test  installs what is missing, builds, and runs every test suite
 #              (release build, clang AddressSanitizer+UBSan build, ThreadSanitizer
 #              build, portable build without SIMD, the web page in headless
-#              Chromium, arm64 cross build under qemu-user) after the static
-#              checks (format, clang-tidy, the guide's names)
+#              Chromium, arm64 cross build under qemu-user, Windows cross build
+#              under Wine) after the static checks (format, clang-tidy, the
+#              guide's names)
 #   make package  build/quorvel_<version>_<arch>.deb
 #   make install  cmake --install into $(DESTDIR)$(PREFIX)
 #   make format  rewrites the C++ sources in the house style (.clang-format)
@@ -19,7 +20,7 @@ PREFIX ?= /usr/local
 
 .PHONY: all deps deps-test deps-arm64 build programs build-all setup-check run test test-release test-asan test-tsan test-portable test-arm64 \
 	bench clean install package format format-check lint doc-check test-static \
-	deps-web web-libs web web-serve test-web
+	deps-web web-libs web web-serve test-web deps-windows test-windows
 
 all: build-all
 
@@ -35,6 +36,12 @@ deps-arm64:
 
 deps-web:
 	@tools/install_deps.sh web
+
+# The Windows cross toolchain and Wine, then the static mingw libraries built
+# once into the cache outside the clone (about 15 minutes the first time).
+deps-windows:
+	@tools/install_deps.sh windows
+	@tools/build_windows_libs.sh >/dev/null
 
 # The intro alone (and the asset builders it embeds): what `make run` needs.
 build: deps
@@ -54,7 +61,7 @@ build-all: deps-test
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=ON -DQUORVEL_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build build -j $(JOBS)
 
-test: test-static test-release test-asan test-tsan test-portable test-web test-arm64
+test: test-static test-release test-asan test-tsan test-portable test-web test-arm64 test-windows
 
 test-release: build-all
 	cd build && ctest --output-on-failure -j 1
@@ -154,8 +161,21 @@ test-web: deps-test web
 	cmake --build build -j $(JOBS) --target quorvel_capture
 	tools/test_web.sh
 
+# Windows: cross-built with mingw-w64 against the libraries built by
+# deps-windows; the asset builders, the unit and slow suites and the capture
+# program's pinned whole-show hash check run under Wine (64-bit, its prefix in
+# the cache). Left out, and left to the native stages: the live suites (an X
+# server's tools), the concurrency suites (ThreadSanitizer), and the tests
+# that start a program of their own the POSIX way (tests/CMakeLists.txt).
+WIN64_CMAKE = cmake -S . -B build-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
+	-DCMAKE_BUILD_TYPE=Release -DQUORVEL_BENCH=OFF
+test-windows: deps-windows
+	$(WIN64_CMAKE) -DQUORVEL_TESTS=ON
+	cmake --build build-win64 -j $(JOBS)
+	cd build-win64 && ctest --output-on-failure -L 'unit|slow'
+
 bench: build-all
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done
 
 clean:
-	rm -rf build build-asan build-asan-clang build-tsan build-portable build-arm64 build-web
+	rm -rf build build-asan build-asan-clang build-tsan build-portable build-arm64 build-web build-win64
