@@ -12,7 +12,8 @@ GuardedPages map_guarded_pages(size_t bytes) {
     const size_t usable = (bytes + page - 1) / page * page;
     GuardedPages pages;
     pages.mapping_size = usable + 2 * page;
-    void* mapping = VirtualAlloc(nullptr, pages.mapping_size, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS);
+    void* mapping =
+        VirtualAlloc(nullptr, pages.mapping_size, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS);
     if (mapping == nullptr) {
         ADD_FAILURE() << "VirtualAlloc: error " << GetLastError();
         return GuardedPages{};

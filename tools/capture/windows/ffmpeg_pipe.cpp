@@ -55,8 +55,7 @@ std::string find_ffmpeg() {
         std::string candidate(length == 0 ? "." : std::string(start, length));
         candidate += "\\ffmpeg.exe";
         const DWORD attributes = GetFileAttributesA(candidate.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES &&
-            (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
             return candidate;
         }
         if (end == nullptr) return "";
