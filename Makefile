@@ -8,6 +8,7 @@
 #              under Wine) after the static checks (format, clang-tidy, the
 #              guide's names)
 #   make package  build/quorvel_<version>_<arch>.deb
+#   make release-windows  build/quorvel-2002-invitation-win64.zip
 #   make install  cmake --install into $(DESTDIR)$(PREFIX)
 #   make format  rewrites the C++ sources in the house style (.clang-format)
 #   make lint    runs clang-tidy (.clang-tidy) over the engine and the tools
@@ -20,7 +21,7 @@ PREFIX ?= /usr/local
 
 .PHONY: all deps deps-test deps-arm64 build programs build-all setup-check run test test-release test-asan test-tsan test-portable test-arm64 \
 	bench clean install package format format-check lint doc-check test-static \
-	deps-web web-libs web web-serve test-web deps-windows test-windows
+	deps-web web-libs web web-serve test-web deps-windows test-windows release-windows
 
 all: build-all
 
@@ -173,6 +174,12 @@ test-windows: deps-windows
 	$(WIN64_CMAKE) -DQUORVEL_TESTS=ON
 	cmake --build build-win64 -j $(JOBS)
 	cd build-win64 && ctest --output-on-failure -L 'unit|slow'
+
+# The Windows release zip: the two programs, quorvel.nfo and the licences.
+release-windows: deps-windows
+	$(WIN64_CMAKE)
+	cmake --build build-win64 -j $(JOBS) --target quorvel quorvel_capture
+	tools/release_windows.sh build-win64 build/quorvel-2002-invitation-win64.zip
 
 bench: build-all
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done

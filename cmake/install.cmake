@@ -1,7 +1,7 @@
 # What `cmake --install` puts where (and, through cmake/package.cmake, what
 # the Debian package holds): the intro, the capture program under its
 # installed name, the desktop entry, icons, AppStream metadata, manual pages
-# and the package's copyright and changelog.
+# and the package's copyright, changelog and the party's information file.
 include(GNUInstallDirs)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -46,7 +46,8 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.gz
   DEPENDS ${CMAKE_SOURCE_DIR}/assets/package/changelog)
 list(APPEND QUORVEL_INSTALL_DOCS ${CMAKE_BINARY_DIR}/doc/changelog.gz)
 add_custom_target(install_docs ALL DEPENDS ${QUORVEL_INSTALL_DOCS})
+# quorvel.nfo: the party's information file, the same as in the Windows release.
 install(FILES ${CMAKE_BINARY_DIR}/doc/changelog.gz ${CMAKE_SOURCE_DIR}/assets/package/copyright
-  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  ${CMAKE_SOURCE_DIR}/assets/package/quorvel.nfo DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)

@@ -5,7 +5,7 @@ set(CPACK_PACKAGE_NAME quorvel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGE_CONTACT "Quorvel 2002 invitation team <invitation@example.org>")
+set(CPACK_PACKAGE_CONTACT "Quorvel 2002 organisers <orga@vellmo.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "audiovisual invitation intro for a demo party")
 set(CPACK_PACKAGE_DESCRIPTION
 "The Quorvel 2002 invitation is a three-minute audiovisual intro that

@@ -135,20 +135,31 @@ build_one() {
   prefixes+=("$final")
 }
 
+# Each library's licence beside it, for the release's list of what the
+# programs hold (tools/release_windows.sh).
+keep_licence() {
+  local prefix=${prefixes[-1]}
+  if [ "$print_only" = 0 ] && [ ! -f "$prefix/LICENCE.txt" ]; then cp "$1" "$prefix/LICENCE.txt"; fi
+}
+
 version_of() { basename "$1" | sed "s/^$2-//"; }
 
 src_zlib=$(source_dir zlib)
 build_one zlib "$(version_of "$src_zlib" zlib)" "zlib" build_zlib "$src_zlib"
+keep_licence "$src_zlib/LICENSE"
 src_png=$(source_dir libpng1.6)
 build_one libpng "$(version_of "$src_png" libpng1.6)" "libpng" build_cmake_project "$src_png" \
   -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF -DPNG_TESTS=OFF \
   -DZLIB_ROOT="${prefixes[0]}" -DZLIB_LIBRARY="${prefixes[0]}/lib/libz.a" \
   -DZLIB_INCLUDE_DIR="${prefixes[0]}/include"
+keep_licence "$src_png/LICENSE"
 src_sdl=$(source_dir libsdl2)
 build_one sdl2 "$(version_of "$src_sdl" libsdl2)" "SDL2 (about 3 minutes)" build_cmake_project "$src_sdl" \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF
+keep_licence "$src_sdl/LICENSE.txt"
 src_mpt=$(source_dir libopenmpt)
 build_one openmpt "$(version_of "$src_mpt" libopenmpt)" "libopenmpt (about 8 minutes)" build_openmpt "$src_mpt"
+keep_licence "$src_mpt/LICENSE"
 gtest_ver=$(googletest_version)
 [ -n "$gtest_ver" ] || { echo "build_windows_libs.sh: needs the package googletest" >&2; exit 1; }
 build_one googletest "$gtest_ver" "GoogleTest" build_cmake_project /usr/src/googletest \

@@ -21,6 +21,7 @@ share/man/man6/quorvel.6.gz
 share/man/man6/quorvel-capture.6.gz
 share/doc/quorvel/changelog.gz
 share/doc/quorvel/copyright
+share/doc/quorvel/quorvel.nfo
 LIST
   for size in 16 32 48 64 128 256; do echo "share/icons/hicolor/${size}x${size}/apps/quorvel.png"; done
 }
