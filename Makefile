@@ -163,17 +163,18 @@ test-web: deps-test web
 	tools/test_web.sh
 
 # Windows: cross-built with mingw-w64 against the libraries built by
-# deps-windows; the asset builders, the unit and slow suites and the capture
-# program's pinned whole-show hash check run under Wine (64-bit, its prefix in
-# the cache). Left out, and left to the native stages: the live suites (an X
+# deps-windows; the asset builders, the unit and slow suites, the capture
+# program's pinned whole-show hash check and the intro live on a private Xvfb
+# (tests/windows/live_under_wine.sh) run under Wine (64-bit, its prefix in the
+# cache). Left out, and left to the native stages: the live suites (an X
 # server's tools), the concurrency suites (ThreadSanitizer), and the tests
 # that start a program of their own the POSIX way (tests/CMakeLists.txt).
 WIN64_CMAKE = cmake -S . -B build-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
 	-DCMAKE_BUILD_TYPE=Release -DQUORVEL_BENCH=OFF
-test-windows: deps-windows
+test-windows: deps-test deps-windows
 	$(WIN64_CMAKE) -DQUORVEL_TESTS=ON
 	cmake --build build-win64 -j $(JOBS)
-	cd build-win64 && ctest --output-on-failure -L 'unit|slow'
+	cd build-win64 && ctest --output-on-failure -L 'unit|slow|wine_live'
 
 # The Windows release zip: the two programs, quorvel.nfo and the licences.
 release-windows: deps-windows
