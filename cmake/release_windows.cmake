@@ -1,1 +1,0 @@
-# The Windows release (`make release-windows`): filled in below.
