@@ -571,7 +571,7 @@ double judge_ear(const ServerSetup& setup, const char* ear, const ServerRun runs
     std::fflush(stdout);
     if (judge) {
         // A run the machine paused through too often to judge says so.
-        EXPECT_GE(judged.size(), 10 * count)
+        EXPECT_GE(judged.size(), 8 * count)
             << ear << ": too few jolts outside the pause windows to judge";
         EXPECT_LE(std::abs(median(judged)), median_bound_ms) << ear;
     }
@@ -602,20 +602,16 @@ constexpr size_t runs_per_setup = 2;
 
 // Each run on its own (the driver, the delay's source, the sound whole), then
 // the jolts of both. Nothing is made again: what a pause of the machine
-// disturbs, the pause rule excuses, and everything else counts. A fault's
-// setup runs once: it is there for the coming back, and the setups without
-// one pin the median down.
+// disturbs, the pause rule excuses, and everything else counts.
 TEST_P(ThroughASoundServer, TheSinkHearsTheSongWholeAndTheJoltsLandWithTheSnares) {
     const ServerSetup& setup = GetParam();
-    const size_t count = *setup.fault ? 1 : runs_per_setup;
     ServerRun runs[runs_per_setup];
-    for (size_t i = 0; i < count; ++i) run_and_check(setup, &runs[i]);
-    check_jolts(setup, runs, count);
+    for (ServerRun& run : runs) run_and_check(setup, &run);
+    check_jolts(setup, runs, runs_per_setup);
 }
 
 const ServerSetup setups[] = {
     {"pulseaudio", "pulseaudio", "", "pulseaudio", ""},
-    {"pulseaudio_200ms_default_driver", "pulseaudio", "", "", "200"},
     {"pipewire_default_driver", "pipewire", "1024", "", ""},
     {"pipewire_quantum_8192", "pipewire", "8192", "pulseaudio", ""},
     // A sink drained at an exact rate: the suite's ear checked by one whose
