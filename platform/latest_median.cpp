@@ -7,6 +7,8 @@ namespace {
 
 // The median of the n values that end just before index end in the ring.
 int64_t median_of_last(const LatestMedian* m, uint32_t end, uint32_t n) {
+    n = std::min(n, latest_median_kept);
+    if (n == 0) return 0;
     int64_t sorted[latest_median_kept];
     for (uint32_t i = 0; i < n; ++i) {
         sorted[i] = m->values[(end + latest_median_kept - n + i) % latest_median_kept];
