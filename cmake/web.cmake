@@ -40,7 +40,7 @@ target_link_libraries(quorvel_web_openmpt INTERFACE ${QUORVEL_WEB_OPENMPT}/lib/l
 file(GLOB QUORVEL_WEB_ENGINE_SOURCES CONFIGURE_DEPENDS
   runtime/*.cpp display/*.cpp raster/*.cpp effects/*.cpp platform/*.cpp platform/sdl/*.cpp
   platform/posix/process.cpp platform/posix/environment.cpp platform/posix/sdl_video_probe.cpp
-  platform/web/*.cpp)
+  platform/no_server/*.cpp platform/web/*.cpp)
 list(FILTER QUORVEL_WEB_ENGINE_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 list(FILTER QUORVEL_WEB_ENGINE_SOURCES EXCLUDE REGEX "_(sse2|ssse3|avx2|avx512|neon)\\.cpp$")
 # platform/timer_service.cpp runs its callbacks on a thread of its own.

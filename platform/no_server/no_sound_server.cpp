@@ -1,7 +1,8 @@
-// No PulseAudio or PipeWire server on Windows: SDL plays through WASAPI (or
-// DirectSound, or winmm), and nothing here catches a server stream or asks a
-// server about its queue. The player then infers the device's delay from the
-// buffering and the audio thread's wakes, as on any driver without a server.
+// Targets with no PulseAudio or PipeWire server to ask: on Windows SDL plays
+// through WASAPI (or DirectSound, or winmm), in a browser through the page's
+// WebAudio context. Nothing here catches a server stream or asks a server
+// about its queue, and the player places its clock from its own device
+// buffers and the audio thread's wakes, as on any driver without a server.
 #include "platform/pulse/pulse_stream_tap.h"
 #include "platform/pulse/sound_server_queue.h"
 
