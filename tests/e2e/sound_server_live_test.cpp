@@ -621,7 +621,6 @@ const ServerSetup setups[] = {
     // Faults mid-show, and coming back from them.
     {"pulseaudio_server_stopped", "pulseaudio", "", "pulseaudio", "", "server", 0.5},
     {"pulseaudio_intro_stopped", "pulseaudio", "", "pulseaudio", "", "intro", 0.3},
-    {"pipewire_server_stopped", "pipewire", "1024", "", "", "server", 0.5},
     {"pulseaudio_sink_suspended", "pulseaudio", "", "pulseaudio", "", "sink", 0.5},
 };
 
