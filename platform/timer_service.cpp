@@ -3,6 +3,8 @@
 // (deadline += period), so lateness never accumulates into drift.
 #include "platform/timer_service.h"
 
+#include "platform/thread_priority.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -43,6 +45,9 @@ Service& service() {
 }
 
 void run_worker(Service* s) {
+    // A tick that waits behind ordinary work shows its frame late; where the
+    // system does not allow the raise, the ticks run as they are.
+    raise_thread_to_time_critical();
     std::unique_lock lock(s->mutex);
     for (;;) {
         if (s->timers.empty()) {
