@@ -426,16 +426,22 @@ void report_latency() {
     if (!enabled || std::strcmp(enabled, "1") != 0 || !player.device) return;
     const int64_t latency = latency_frames.load();
     const uint32_t answers = server_answers.load();
+    // PipeWire's pulse layer leaves two of its periods out of the stream's
+    // timing; the player adds them (a figure measured on PipeWire 0.3.65,
+    // not one the server gives), and says so.
+    const bool periods_added =
+        stream_timing_used.load() && pulse_stream_tap_unreported_frames(period_frames.load()) > 0;
     std::fprintf(stderr,
                  "audio driver %s, buffer %u frames, server buffering asked %u frames, period %u "
-                 "frames, latency %lld frames (%.1f ms) from %s\n",
+                 "frames, latency %lld frames (%.1f ms) from %s%s\n",
                  player.driver, player.buffer_frames, player.server_buffering_frames,
                  period_frames.load(), static_cast<long long>(latency),
                  static_cast<double>(latency) * 1000.0 / player.frequency,
                  player.silent_driver        ? "a file writer (none)"
                  : stream_timing_used.load() ? "the stream's own timing"
                  : answers > 0               ? "the server's queue"
-                                             : "the buffering asked and the audio thread's wakes");
+                                             : "the buffering asked and the audio thread's wakes",
+                 periods_added ? ", with two periods PipeWire's pulse layer leaves out added" : "");
 }
 
 int32_t real_free() {
