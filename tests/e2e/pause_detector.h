@@ -1,8 +1,10 @@
 #pragma once
-// Tells a pause of the whole machine from a program running late: a thread
-// at real-time priority wakes every millisecond and notes every time it woke
-// much later than asked. Nothing on the machine can hold such a thread off
-// for long; only the virtual machine itself stopping can.
+// Tells a pause of the machine from a program running late: on every
+// processor a thread pinned to it at real-time priority wakes every
+// millisecond and notes every time it woke much later than asked. Nothing on
+// the machine can hold such a thread off for long; only the virtual machine
+// stopping that processor (or all of them) can, and a virtual machine may
+// stop one of its processors while the other runs on.
 #include <atomic>
 #include <cstdint>
 #include <thread>
@@ -13,10 +15,10 @@ struct Stall {
 };
 
 struct PauseDetector {
-    std::thread thread;
+    std::vector<std::thread> threads;  // one per processor
     std::atomic<bool> stop{false};
-    bool real_time = false;  // the thread got its real-time priority
-    std::vector<Stall> stalls;
+    bool real_time = false;     // every thread got its real-time priority and its processor
+    std::vector<Stall> stalls;  // of any processor, in order of their start (after stop)
 };
 
 // Stalls longer than min_ns are noted.
