@@ -30,10 +30,8 @@ int64_t draw_samples[read_to_flip_window];
 size_t draw_count = 0;
 size_t draw_next = 0;
 std::atomic<int64_t> draw_estimate{0};  // read by whoever asks for the lead
-// The moment the latest lead asked the music for, and the one the latest
-// drawn frame was drawn for (main thread).
+// The moment the latest lead asked the music for.
 std::atomic<int64_t> asked_ns{0};
-std::atomic<int64_t> drawn_for_ns{0};
 // When the latest tick of each timer ran (0: none since the timers started).
 std::atomic<int64_t> present_tick_ns{0};
 std::atomic<int64_t> catch_up_tick_ns{0};
@@ -72,7 +70,6 @@ int64_t presentation_now_ns() {
 
 void presentation_note_frame_read(int64_t read_ns) {
     frame_read_ns.store(read_ns, std::memory_order_relaxed);
-    drawn_for_ns.store(asked_ns.load(std::memory_order_relaxed), std::memory_order_relaxed);
     draw_samples[draw_next] =
         std::clamp<int64_t>(presentation_now_ns() - read_ns, 0, presentation_read_to_flip_most_ns);
     draw_next = (draw_next + 1) % read_to_flip_window;
@@ -84,7 +81,7 @@ int64_t presentation_draw_ns() { return draw_estimate.load(std::memory_order_rel
 
 int64_t presentation_wait_to_flip_ns(int64_t now_ns, int64_t draw_ns, int64_t present_tick_at,
                                      int64_t catch_up_tick_at, int64_t typical_wait_ns,
-                                     bool frame_waiting, bool tick_pending) {
+                                     bool tick_pending) {
     if (present_tick_at == 0) return typical_wait_ns;
     // The hand-off played forward from the read, tick by tick, as the ticks
     // run it: the earlier deadline first, the present tick on a tie (its
@@ -98,16 +95,13 @@ int64_t presentation_wait_to_flip_ns(int64_t now_ns, int64_t draw_ns, int64_t pr
         catch_up_at = catch_up_tick_at + catch_up_period_ns;
         while (catch_up_at <= now_ns) catch_up_at += catch_up_period_ns;
     }
-    bool waiting = frame_waiting;
     bool pending = tick_pending;
-    // Ours is drawn once the buffer is free: now, or when the waiting frame
-    // has gone up.
-    int64_t ready = waiting ? none : now_ns + draw_ns;
+    const int64_t ready = now_ns + draw_ns;
     for (;;) {
         const bool present = present_at <= catch_up_at;
         const int64_t at = present ? present_at : catch_up_at;
         if (at >= most) return presentation_read_to_flip_most_ns;
-        const bool finished = waiting || ready <= at;
+        const bool finished = ready <= at;
         bool flipped = false;
         if (present) {
             flipped = finished;
@@ -118,10 +112,7 @@ int64_t presentation_wait_to_flip_ns(int64_t now_ns, int64_t draw_ns, int64_t pr
             if (flipped) pending = false;
             catch_up_at += catch_up_period_ns;
         }
-        if (!flipped) continue;
-        if (!waiting) return at - now_ns;
-        waiting = false;
-        ready = at + draw_ns;
+        if (flipped) return at - now_ns;
     }
 }
 
@@ -134,14 +125,13 @@ uint32_t presentation_lead_ms() {
     const int64_t wait = presentation_wait_to_flip_ns(
         now, presentation_draw_ns(), present_tick_ns.load(std::memory_order_relaxed),
         catch_up_tick_ns.load(std::memory_order_relaxed), presentation_read_to_flip_ns(),
-        frame_ready.load(std::memory_order_acquire) == 1,
         present_pending.load(std::memory_order_acquire) == 1);
-    // The music never runs backwards between frames: the wait differs from
-    // frame to frame, and a frame read soon after another with a shorter
-    // wait would otherwise ask for an earlier moment than that one.
+    // The music never runs backwards from one turn to the next (every turn
+    // feeds the timeline): the display's estimate may fall, and a frame that
+    // missed its tick is shown sooner by the catch-up than the next tick.
     const int64_t asked =
         std::max(now + int64_t{presentation_row_lead_ms} * 1000000 + wait + display_latency_ns(),
-                 drawn_for_ns.load(std::memory_order_relaxed));
+                 asked_ns.load(std::memory_order_relaxed));
     asked_ns.store(asked, std::memory_order_relaxed);
     return nearest_ms(asked - now);
 }
@@ -159,7 +149,6 @@ PresentationTimers start_timers() {
     if (caps.period_max < timer_resolution) timer_resolution = caps.period_max;
     timer_service->begin_period(timer_resolution);
     present_tick_ns.store(0, std::memory_order_relaxed);
-    drawn_for_ns.store(0, std::memory_order_relaxed);
     asked_ns.store(0, std::memory_order_relaxed);
     catch_up_tick_ns.store(0, std::memory_order_relaxed);
 

@@ -118,7 +118,6 @@ TEST(WaitToFlip, TheTickThatShowsTheFrameDrawnFromARead) {
         const char* name;
         int64_t now_ms, draw_ms, present_tick_ms, catch_up_tick_ms;
         int64_t wait_ms;
-        bool waiting = false;  // a finished frame still holds the buffer
         bool pending = false;  // a present tick found nothing
     };
     const Case cases[] = {
@@ -132,38 +131,28 @@ TEST(WaitToFlip, TheTickThatShowsTheFrameDrawnFromARead) {
          71},
         {"ticks since the latest stamp count on the grid", 260, 10, 50, 42, 40},
         {"never longer than two periods", 60, 1000, 50, 42, 100},
-        {"a frame still waits: drawn after the next tick, for the one after", 95, 10, 50, 84, 55,
-         true},
-        {"a frame still waits, this one drawn too long for the tick after", 95, 60, 50, 84, 73,
-         true},
         {"a tick found nothing: the catch-up shows the frame once finished", 60, 10, 50, 56, 10,
-         false, true},
+         true},
         {"a tick found nothing, finished just after a catch-up: the present tick", 96, 3, 50, 84, 4,
-         false, true},
-        {"a waiting frame goes with the pending catch-up, this one with the present tick", 57, 10,
-         50, 56, 43, true, true},
+         true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(
             presentation_wait_to_flip_ns(c.now_ms * ms, c.draw_ms * ms, c.present_tick_ms * ms,
-                                         c.catch_up_tick_ms * ms, 40 * ms, c.waiting, c.pending),
+                                         c.catch_up_tick_ms * ms, 40 * ms, c.pending),
             c.wait_ms * ms)
             << c.name;
     }
 }
 
 // The lead asked of the music: half a tick, the wait until the frame drawn
-// now is flipped, and the display's flip to light. Before the first tick the
-// wait is the typical one; once the ticks run, the next tick's time.
+// now is flipped (once the ticks run, the next tick's time), and the display's
+// flip to light.
 TEST_F(Handoff, TheLeadIsHalfATickTheWaitToTheFlipAndTheDisplaysDelay) {
     display_latency_reset();  // the display's first guess: 10 ms
     // Frames drawn in 5 ms (enough of them for the median to be theirs).
     for (int frame = 0; frame < 15; ++frame)
         presentation_note_frame_read(presentation_now_ns() - 5000000);
-    // No tick since the timers started: the typical wait (what earlier
-    // frames measured, at first the first guess).
-    const int64_t typical_ms = (presentation_read_to_flip_ns() + 500000) / 1000000;
-    EXPECT_EQ(presentation_lead_ms(), 25 + typical_ms + 10);
     finish_frame();
     advance_to(50);  // the tick has just run: the next is a period away
     // The ticks are stamped on the real clock: allow a slow machine a little.
@@ -171,27 +160,23 @@ TEST_F(Handoff, TheLeadIsHalfATickTheWaitToTheFlipAndTheDisplaysDelay) {
     EXPECT_EQ(presentation_lead_most_ms(), 25u + 100 + 40);
 }
 
-// A frame read while another still waits is for the tick after next, so it
-// asks for music further ahead; the frame after it, read once the buffer is
-// free, must not ask for an earlier moment, or the music would run backwards.
-TEST_F(Handoff, TheMusicAskedForNeverRunsBackwardsBetweenFrames) {
+// Every turn feeds the timeline, so the music asked for never runs
+// backwards from one turn to the next: not when the display's estimate falls.
+TEST_F(Handoff, TheMusicAskedForNeverRunsBackwards) {
     display_latency_reset();
     for (int frame = 0; frame < 15; ++frame)
         presentation_note_frame_read(presentation_now_ns() - 5000000);
     finish_frame();
-    advance_to(50);  // the ticks have run; nothing waits
-    const uint32_t free_lead = presentation_lead_ms();
-    finish_frame();  // a frame waits for the next tick
-    const int64_t waiting_read = presentation_now_ns();
-    const uint32_t waiting_lead = presentation_lead_ms();
-    EXPECT_GT(waiting_lead, free_lead + 40) << "read while a frame waits: for the tick after";
-    presentation_note_frame_read(waiting_read);  // drawn from that read after all
-    advance_to(100);
-    // The buffer is free again; the wait is a period, but the frame drawn
-    // last was drawn for later than that.
-    const int64_t next_read = presentation_now_ns();
-    const int64_t last_asked = waiting_read + int64_t{waiting_lead} * 1000000;
-    EXPECT_GE(next_read + int64_t{presentation_lead_ms()} * 1000000, last_asked - 1000000);
+    advance_to(50);
+    for (size_t i = 0; i < display_latency_window; ++i) display_latency_record(40000000);
+    const int64_t slow_read = presentation_now_ns();
+    const int64_t slow_asked = slow_read + int64_t{presentation_lead_ms()} * 1000000;
+    for (size_t i = 0; i < display_latency_window; ++i) display_latency_record(5000000);
+    const int64_t fast_read = presentation_now_ns();
+    const int64_t fast_asked = fast_read + int64_t{presentation_lead_ms()} * 1000000;
+    // The nearest millisecond either way.
+    EXPECT_GE(fast_asked, slow_asked - 1000000);
+    display_latency_reset();
 }
 
 TEST(StartTimers, ResolutionIsTheFinestTheServiceOffers) {
