@@ -270,12 +270,8 @@ Replay replay_show(const Trace& trace, const SoundClock& clock) {
     Replay replay;
     start_capture();
     first_row_heard = clock.start_order * 64;
-    // A hundred drawings a frame: a search that goes down a wrong branch for
-    // a few frames (the sphere looks the same at neighbouring rows until its
-    // first jolt) comes back and finds the way; thirty ran out there now and
-    // then and called a drawable frame a mismatch.
     Search search{&trace, &clock, clock.start_order * 64 - 1, &replay,
-                  static_cast<int64_t>(trace.frames.size()) * 100};
+                  static_cast<int64_t>(trace.frames.size()) * 30};
     size_t furthest = 0;
     if (!explain_from(search, 0, &furthest)) {
         replay.frames.clear();
