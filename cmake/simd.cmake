@@ -3,6 +3,8 @@
 # SIMD files are named after their instruction set:
 #   *_sse2.cpp *_ssse3.cpp *_avx2.cpp *_avx512.cpp   x86-64 only
 #   *_neon.cpp                                          aarch64 only
+#   *_simd128.cpp                                       the web build's SIMD
+#                                                       variant only (cmake/web.cmake)
 # With QUORVEL_SIMD OFF, or on any other processor, none of them is compiled
 # and every operation runs its portable scalar path. Files for instruction
 # sets beyond the processor's baseline give their own functions the wider
@@ -33,10 +35,11 @@ function(quorvel_select_simd_sources list_var)
   if(NOT QUORVEL_SIMD_NEON)
     list(FILTER sources EXCLUDE REGEX "_neon\\.cpp$")
   endif()
+  list(FILTER sources EXCLUDE REGEX "_simd128\\.cpp$")
   set(${list_var} ${sources} PARENT_SCOPE)
 endfunction()
 
 function(quorvel_simd_definitions target)
   target_compile_definitions(${target} PUBLIC
-    QUORVEL_SIMD_X86=${QUORVEL_SIMD_X86} QUORVEL_SIMD_NEON=${QUORVEL_SIMD_NEON})
+    QUORVEL_SIMD_X86=${QUORVEL_SIMD_X86} QUORVEL_SIMD_NEON=${QUORVEL_SIMD_NEON} QUORVEL_SIMD_WASM=0)
 endfunction()

@@ -19,7 +19,7 @@ foreach(required QUORVEL_WEB_SDL2 QUORVEL_WEB_OPENMPT)
 endforeach()
 
 # No threads, so the page works from any static server (wasm threads need
-# cross-origin isolation headers). No SIMD paths yet: the scalar code.
+# cross-origin isolation headers).
 add_compile_options(-Wall -Wextra -ffp-contract=off -fno-fast-math -O3)
 if(QUORVEL_WERROR)
   add_compile_options(-Werror)
@@ -47,16 +47,38 @@ list(FILTER QUORVEL_WEB_ENGINE_SOURCES EXCLUDE REGEX "_(sse2|ssse3|avx2|avx512|n
 list(FILTER QUORVEL_WEB_ENGINE_SOURCES EXCLUDE REGEX "/platform/timer_service\\.cpp$")
 # The page's loop and hooks go into the page alone (below).
 list(FILTER QUORVEL_WEB_ENGINE_SOURCES EXCLUDE REGEX "/(web_loop|page_hooks|audio_output_delay)\\.cpp$")
-add_library(quorvel_engine STATIC ${QUORVEL_WEB_ENGINE_SOURCES})
-target_compile_definitions(quorvel_engine PUBLIC QUORVEL_SIMD_X86=0 QUORVEL_SIMD_NEON=0)
-target_include_directories(quorvel_engine PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(quorvel_engine PUBLIC quorvel_web_sdl2 quorvel_web_openmpt)
+set(QUORVEL_WEB_SIMD128_SOURCES ${QUORVEL_WEB_ENGINE_SOURCES})
+list(FILTER QUORVEL_WEB_SIMD128_SOURCES INCLUDE REGEX "_simd128\\.cpp$")
+list(FILTER QUORVEL_WEB_ENGINE_SOURCES EXCLUDE REGEX "_simd128\\.cpp$")
 
-# The page's loop and hooks: an object library, so that their installers
-# (which nothing calls by name) are always linked in.
-add_library(quorvel_web_platform OBJECT platform/web/web_loop.cpp platform/web/page_hooks.cpp
-  platform/web/audio_output_delay.cpp)
-target_link_libraries(quorvel_web_platform PUBLIC quorvel_engine)
+# Two variants of everything that draws: the scalar one, which every browser
+# with WebAssembly runs, and one with the span operations and converters in
+# WebAssembly's SIMD128 (quorvel_engine_simd128), whose module a browser
+# without SIMD refuses to compile. The page asks the browser which it can
+# take (platform/web/index.html). Only the *_simd128.cpp files get
+# -msimd128: the rest of the code is the same in both, so the two differ in
+# those paths alone.
+#   quorvel_web_engine(<suffix> <simd>) makes quorvel_engine<suffix> and
+#   quorvel_web_platform<suffix>.
+function(quorvel_web_engine suffix simd)
+  set(sources ${QUORVEL_WEB_ENGINE_SOURCES})
+  if(simd)
+    list(APPEND sources ${QUORVEL_WEB_SIMD128_SOURCES})
+    set_source_files_properties(${QUORVEL_WEB_SIMD128_SOURCES} PROPERTIES COMPILE_OPTIONS -msimd128)
+  endif()
+  add_library(quorvel_engine${suffix} STATIC ${sources})
+  target_compile_definitions(quorvel_engine${suffix} PUBLIC QUORVEL_SIMD_X86=0 QUORVEL_SIMD_NEON=0
+    QUORVEL_SIMD_WASM=${simd})
+  target_include_directories(quorvel_engine${suffix} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(quorvel_engine${suffix} PUBLIC quorvel_web_sdl2 quorvel_web_openmpt)
+  # The page's loop and hooks: an object library, so that their installers
+  # (which nothing calls by name) are always linked in.
+  add_library(quorvel_web_platform${suffix} OBJECT platform/web/web_loop.cpp
+    platform/web/page_hooks.cpp platform/web/audio_output_delay.cpp)
+  target_link_libraries(quorvel_web_platform${suffix} PUBLIC quorvel_engine${suffix})
+endfunction()
+quorvel_web_engine("" 0)
+quorvel_web_engine(_simd128 1)
 
 # The embedded resources, as the native build embeds them; wasm object files
 # want a named data section for each.
@@ -91,7 +113,7 @@ configure_file(${dir}/resources.S.new ${dir}/resources.S COPYONLY)
 configure_file(${dir}/resource_table.cpp.new ${dir}/resource_table.cpp COPYONLY)
 set_source_files_properties(${dir}/resources.S PROPERTIES OBJECT_DEPENDS "${files}")
 add_library(quorvel_resources OBJECT ${dir}/resources.S ${dir}/resource_table.cpp)
-target_link_libraries(quorvel_resources PUBLIC quorvel_engine)
+target_include_directories(quorvel_resources PRIVATE ${CMAKE_SOURCE_DIR})
 
 # What every wasm program here links with: SDL's audio needs the two library
 # functions named in platform/web/library_functions.json (a file, because a
@@ -103,14 +125,19 @@ set(QUORVEL_WEB_LINK
 
 # The page: the intro's own main, the loop yielding to the browser through
 # ASYNCIFY; a factory (createQuorvel) that the page calls for every showing.
-add_executable(quorvel runtime/main.cpp)
-target_compile_definitions(quorvel PRIVATE QUORVEL_VERSION="${PROJECT_VERSION}")
-target_link_libraries(quorvel PRIVATE quorvel_web_platform quorvel_resources quorvel_engine)
-target_link_options(quorvel PRIVATE ${QUORVEL_WEB_LINK}
-  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sMODULARIZE=1 -sEXPORT_NAME=createQuorvel
-  -sEXIT_RUNTIME=1 "-sEXPORTED_FUNCTIONS=['_main','_quorvel_web_end','_quorvel_web_turns','_quorvel_web_turn_count','_quorvel_web_shown_turn','_quorvel_web_output_delay_ms']"
-  "-sEXPORTED_RUNTIME_METHODS=['HEAPU8','ENV']")
-set_target_properties(quorvel PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${QUORVEL_WEB_OUT})
+# quorvel.js and quorvel.wasm are the scalar variant, quorvel_simd128.js and
+# quorvel_simd128.wasm the SIMD one.
+foreach(suffix "" _simd128)
+  add_executable(quorvel${suffix} runtime/main.cpp)
+  target_compile_definitions(quorvel${suffix} PRIVATE QUORVEL_VERSION="${PROJECT_VERSION}")
+  target_link_libraries(quorvel${suffix} PRIVATE quorvel_web_platform${suffix} quorvel_resources
+    quorvel_engine${suffix})
+  target_link_options(quorvel${suffix} PRIVATE ${QUORVEL_WEB_LINK}
+    -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sMODULARIZE=1 -sEXPORT_NAME=createQuorvel
+    -sEXIT_RUNTIME=1 "-sEXPORTED_FUNCTIONS=['_main','_quorvel_web_end','_quorvel_web_turns','_quorvel_web_turn_count','_quorvel_web_shown_turn','_quorvel_web_output_delay_ms','_quorvel_web_simd_path']"
+    "-sEXPORTED_RUNTIME_METHODS=['HEAPU8','ENV','UTF8ToString']")
+  set_target_properties(quorvel${suffix} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${QUORVEL_WEB_OUT})
+endforeach()
 
 # The page itself, its icon inlined so that the folder holds nothing else.
 add_custom_command(OUTPUT ${QUORVEL_WEB_OUT}/index.html
@@ -123,11 +150,14 @@ add_custom_command(OUTPUT ${QUORVEL_WEB_OUT}/index.html
 add_custom_target(web_page ALL DEPENDS ${QUORVEL_WEB_OUT}/index.html)
 
 # For the browser tests: the capture's hash path and the song's render as a
-# plain wasm program (tests/web/), drawn on the simulated clock.
-add_executable(quorvel_capture_web tests/web/capture_web_main.cpp
-  tools/capture/capture_core.cpp)
-target_link_libraries(quorvel_capture_web PRIVATE quorvel_resources quorvel_engine)
-target_link_options(quorvel_capture_web PRIVATE ${QUORVEL_WEB_LINK} -sEXIT_RUNTIME=1
-  -sINVOKE_RUN=0 -sMODULARIZE=1 -sEXPORT_NAME=createCapture
-  "-sEXPORTED_FUNCTIONS=['_main','_capture_web_replay','_capture_web_song','_malloc']" "-sEXPORTED_RUNTIME_METHODS=['callMain','HEAPU8']")
-set_target_properties(quorvel_capture_web PROPERTIES SUFFIX ".js")
+# plain wasm program (tests/web/), drawn on the simulated clock; one for each
+# variant of the page.
+foreach(suffix "" _simd128)
+  add_executable(quorvel_capture_web${suffix} tests/web/capture_web_main.cpp
+    tools/capture/capture_core.cpp)
+  target_link_libraries(quorvel_capture_web${suffix} PRIVATE quorvel_resources quorvel_engine${suffix})
+  target_link_options(quorvel_capture_web${suffix} PRIVATE ${QUORVEL_WEB_LINK} -sEXIT_RUNTIME=1
+    -sINVOKE_RUN=0 -sMODULARIZE=1 -sEXPORT_NAME=createCapture
+    "-sEXPORTED_FUNCTIONS=['_main','_capture_web_replay','_capture_web_song','_malloc']" "-sEXPORTED_RUNTIME_METHODS=['callMain','HEAPU8']")
+  set_target_properties(quorvel_capture_web${suffix} PROPERTIES SUFFIX ".js")
+endforeach()

@@ -8,12 +8,18 @@
 #if QUORVEL_SIMD_NEON
 #include "display/convert_neon.h"
 #endif
+#if QUORVEL_SIMD_WASM
+#include "display/convert_simd128.h"
+#endif
 
 namespace {
 
 // Each converter's variants narrowest first.
 const ConverterVariant compiled[] = {
     {"convert_xrgb32/scalar", convert_xrgb32_scalar, 4},
+#if QUORVEL_SIMD_WASM
+    {"convert_xrgb32/simd128", convert_xrgb32_simd128, 4},
+#endif
 #if QUORVEL_SIMD_NEON
     {"convert_xrgb32/neon", convert_xrgb32_neon, 4},
 #endif
@@ -21,6 +27,9 @@ const ConverterVariant compiled[] = {
     {"convert_xrgb32/sse2", convert_xrgb32_sse2, 4},
 #endif
     {"convert_xbgr32/scalar", convert_xbgr32_scalar, 4},
+#if QUORVEL_SIMD_WASM
+    {"convert_xbgr32/simd128", convert_xbgr32_simd128, 4},
+#endif
 #if QUORVEL_SIMD_NEON
     {"convert_xbgr32/neon", convert_xbgr32_neon, 4},
 #endif
@@ -28,6 +37,9 @@ const ConverterVariant compiled[] = {
     {"convert_xbgr32/sse2", convert_xbgr32_sse2, 4},
 #endif
     {"convert_rgb24/scalar", convert_rgb24_scalar, 3},
+#if QUORVEL_SIMD_WASM
+    {"convert_rgb24/simd128", convert_rgb24_simd128, 3},
+#endif
 #if QUORVEL_SIMD_NEON
     {"convert_rgb24/neon", convert_rgb24_neon, 3},
 #endif
@@ -36,6 +48,9 @@ const ConverterVariant compiled[] = {
     {"convert_rgb24/ssse3", convert_rgb24_ssse3, 3},
 #endif
     {"convert_bgr24/scalar", convert_bgr24_scalar, 3},
+#if QUORVEL_SIMD_WASM
+    {"convert_bgr24/simd128", convert_bgr24_simd128, 3},
+#endif
 #if QUORVEL_SIMD_NEON
     {"convert_bgr24/neon", convert_bgr24_neon, 3},
 #endif
@@ -44,6 +59,9 @@ const ConverterVariant compiled[] = {
     {"convert_bgr24/ssse3", convert_bgr24_ssse3, 3},
 #endif
     {"convert_rgb565/scalar", convert_rgb565_scalar, 2},
+#if QUORVEL_SIMD_WASM
+    {"convert_rgb565/simd128", convert_rgb565_simd128, 2},
+#endif
 #if QUORVEL_SIMD_NEON
     {"convert_rgb565/neon", convert_rgb565_neon, 2},
 #endif
@@ -51,6 +69,9 @@ const ConverterVariant compiled[] = {
     {"convert_rgb565/sse2", convert_rgb565_sse2, 2},
 #endif
     {"convert_bgr565/scalar", convert_bgr565_scalar, 2},
+#if QUORVEL_SIMD_WASM
+    {"convert_bgr565/simd128", convert_bgr565_simd128, 2},
+#endif
 #if QUORVEL_SIMD_NEON
     {"convert_bgr565/neon", convert_bgr565_neon, 2},
 #endif
@@ -58,6 +79,9 @@ const ConverterVariant compiled[] = {
     {"convert_bgr565/sse2", convert_bgr565_sse2, 2},
 #endif
     {"convert_rgb555/scalar", convert_rgb555_scalar, 2},
+#if QUORVEL_SIMD_WASM
+    {"convert_rgb555/simd128", convert_rgb555_simd128, 2},
+#endif
 #if QUORVEL_SIMD_NEON
     {"convert_rgb555/neon", convert_rgb555_neon, 2},
 #endif
@@ -65,6 +89,9 @@ const ConverterVariant compiled[] = {
     {"convert_rgb555/sse2", convert_rgb555_sse2, 2},
 #endif
     {"convert_bgr555/scalar", convert_bgr555_scalar, 2},
+#if QUORVEL_SIMD_WASM
+    {"convert_bgr555/simd128", convert_bgr555_simd128, 2},
+#endif
 #if QUORVEL_SIMD_NEON
     {"convert_bgr555/neon", convert_bgr555_neon, 2},
 #endif

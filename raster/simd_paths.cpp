@@ -12,8 +12,8 @@
 
 namespace {
 
-const char* const path_names[simd_path_total] = {"scalar", "sse2",     "ssse3",
-                                                 "avx2",   "avx512bw", "neon"};
+const char* const path_names[simd_path_total] = {"scalar",   "sse2", "ssse3",  "avx2",
+                                                 "avx512bw", "neon", "simd128"};
 
 bool processor_has(SimdPath path) {
 #if QUORVEL_SIMD_X86
@@ -30,6 +30,11 @@ bool processor_has(SimdPath path) {
     // Advanced SIMD as the kernel reports it: every arm64 processor a
     // distribution runs on has it, but it is asked, as on x86.
     return path == SimdPath::neon && cpu_has_neon();
+#elif QUORVEL_SIMD_WASM
+    // A module with SIMD instructions is only compiled by a browser that has
+    // them all: running at all is the check (the page asks before it loads
+    // this build).
+    return path == SimdPath::simd128;
 #else
     (void)path;
     return false;
@@ -88,6 +93,7 @@ bool simd_path_available(SimdPath path) {
         processor_has(SimdPath::avx2),
         processor_has(SimdPath::avx512bw),
         processor_has(SimdPath::neon),
+        processor_has(SimdPath::simd128),
     };
     return has[static_cast<int32_t>(path)];
 }

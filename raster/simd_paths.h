@@ -11,15 +11,17 @@
 #include <string>
 #include <string_view>
 
-// Narrowest first within each processor family; x86 and NEON are never both
-// compiled.
-enum class SimdPath : int32_t { scalar, sse2, ssse3, avx2, avx512bw, neon };
+// Narrowest first within each processor family; x86, NEON and WebAssembly's
+// SIMD128 (the web build that the page picks where the browser has it) are
+// never compiled together.
+enum class SimdPath : int32_t { scalar, sse2, ssse3, avx2, avx512bw, neon, simd128 };
 
 inline constexpr SimdPath all_simd_paths[] = {SimdPath::scalar, SimdPath::sse2,     SimdPath::ssse3,
-                                              SimdPath::avx2,   SimdPath::avx512bw, SimdPath::neon};
-inline constexpr int32_t simd_path_total = 6;
+                                              SimdPath::avx2,   SimdPath::avx512bw, SimdPath::neon,
+                                              SimdPath::simd128};
+inline constexpr int32_t simd_path_total = 7;
 
-// "scalar", "sse2", "ssse3", "avx2", "avx512bw", "neon".
+// "scalar", "sse2", "ssse3", "avx2", "avx512bw", "neon", "simd128".
 const char* simd_path_name(SimdPath path);
 // False for a name that is none of those.
 bool simd_path_named(std::string_view name, SimdPath* path);

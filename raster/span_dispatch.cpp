@@ -12,10 +12,13 @@ namespace {
 const SpanPath* const compiled_paths[] = {
     &span_path_scalar,
 #if QUORVEL_SIMD_X86
-    &span_path_sse2,   &span_path_avx2, &span_path_avx512,
+    &span_path_sse2,    &span_path_avx2, &span_path_avx512,
 #endif
 #if QUORVEL_SIMD_NEON
     &span_path_neon,
+#endif
+#if QUORVEL_SIMD_WASM
+    &span_path_simd128,
 #endif
 };
 constexpr int32_t compiled_count = sizeof(compiled_paths) / sizeof(compiled_paths[0]);

@@ -32,6 +32,9 @@ extern const SpanPath span_path_avx512;
 #if QUORVEL_SIMD_NEON
 extern const SpanPath span_path_neon;
 #endif
+#if QUORVEL_SIMD_WASM
+extern const SpanPath span_path_simd128;
+#endif
 
 bool span_path_supported(const SpanPath& path);
 

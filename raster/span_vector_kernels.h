@@ -1,6 +1,7 @@
 #pragma once
 // The span operations written once for any vector width. Not a normal header:
-// span_sse2.cpp, span_avx2.cpp, span_avx512.cpp and span_neon.cpp each include
+// span_sse2.cpp, span_avx2.cpp, span_avx512.cpp, span_neon.cpp and
+// span_simd128.cpp each include
 // it after defining, for their own instruction set and inside their target
 // region,
 //   Vec, lanes (pixels per Vec), load, store, load_partial, store_partial,

@@ -24,4 +24,5 @@ build/tools/capture/quorvel_capture --wav "$work/show.wav" >/dev/null
 
 QUORVEL_SOURCE_DIR=$source_dir QUORVEL_WEB_DIR=$source_dir/build/web \
   QUORVEL_WEB_BUILD=$source_dir/build-web QUORVEL_NATIVE_WAV=$work/show.wav \
+  QUORVEL_NATIVE_CAPTURE=$source_dir/build/tools/capture/quorvel_capture \
   node --test --test-reporter=spec tests/web/web_test.js

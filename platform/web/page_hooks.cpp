@@ -7,12 +7,15 @@
 // - the turns of the main loop, each the position it read and whether it
 //   drew, and which turn's frame is on the canvas: with the scene code, the
 //   frame on the canvas can be drawn again anywhere and compared.
+// - which instruction-set path the spans and converters take (the page
+//   loads the SIMD128 build where the browser has SIMD, see index.html).
 #include <SDL.h>
 #include <emscripten.h>
 
 #include "platform/module_player.h"
 #include "platform/web/audio_output_delay.h"
 #include "platform/web/page_hooks.h"
+#include "raster/simd_paths.h"
 #include "runtime/presentation.h"
 
 namespace {
@@ -81,4 +84,7 @@ EMSCRIPTEN_KEEPALIVE const WebTurn* quorvel_web_turns() { return turns; }
 EMSCRIPTEN_KEEPALIVE uint32_t quorvel_web_turn_count() { return turn_count; }
 EMSCRIPTEN_KEEPALIVE int32_t quorvel_web_shown_turn() { return shown_turn; }
 EMSCRIPTEN_KEEPALIVE uint32_t quorvel_web_output_delay_ms() { return web_audio_output_delay_ms(); }
+EMSCRIPTEN_KEEPALIVE const char* quorvel_web_simd_path() {
+    return simd_path_name(simd_path_ceiling());
+}
 }

@@ -23,7 +23,7 @@ SimdPath path_of(const char* variant_name) {
 }
 
 TEST(SimdPaths, NamesRoundTrip) {
-    const char* const names[] = {"scalar", "sse2", "ssse3", "avx2", "avx512bw", "neon"};
+    const char* const names[] = {"scalar", "sse2", "ssse3", "avx2", "avx512bw", "neon", "simd128"};
     int32_t i = 0;
     for (const SimdPath path : all_simd_paths) {
         EXPECT_STREQ(simd_path_name(path), names[i++]);
@@ -41,7 +41,9 @@ TEST(SimdPaths, NamesRoundTrip) {
 TEST(SimdPaths, RefusalsSayWhyAndChangeNothing) {
     const SimdPath before = simd_path_ceiling();
     const std::string unknown = simd_pin_path("mmx");
-    EXPECT_EQ(unknown, "unknown path \"mmx\" (known: scalar, sse2, ssse3, avx2, avx512bw, neon)");
+    EXPECT_EQ(unknown,
+              "unknown path \"mmx\" (known: scalar, sse2, ssse3, avx2, avx512bw, neon, "
+              "simd128)");
     EXPECT_EQ(simd_path_ceiling(), before);
     // Some path is always missing: NEON on x86 builds, every x86 one elsewhere.
     for (const SimdPath path : all_simd_paths) {
@@ -108,7 +110,7 @@ TEST(SimdPathsDeathTest, EnvironmentPinIsObeyedOrRefusedClearly) {
     setenv("QUORVEL_SIMD_PATH", "mmx", 1);
     EXPECT_EXIT(span_add(&d, &s, 1), testing::ExitedWithCode(2),
                 "QUORVEL_SIMD_PATH: unknown path \"mmx\" \\(known: scalar, sse2, ssse3, avx2, "
-                "avx512bw, neon\\)");
+                "avx512bw, neon, simd128\\)");
     for (const SimdPath path : all_simd_paths) {
         setenv("QUORVEL_SIMD_PATH", simd_path_name(path), 1);
         if (simd_path_available(path)) {

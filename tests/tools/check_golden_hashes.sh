@@ -13,7 +13,7 @@ trap 'rm -f "$expected" "$expected.out"' EXIT
 grep -v '^#' "$golden" >"$expected"
 want=$(wc -l <"$expected")
 checked=0
-for path in scalar sse2 ssse3 avx2 avx512bw neon; do
+for path in scalar sse2 ssse3 avx2 avx512bw neon simd128; do
   set +e
   QUORVEL_SIMD_PATH=$path "$@" --hashes 2>/dev/null | tr -d '\r' >"$expected.out"
   code=${PIPESTATUS[0]}

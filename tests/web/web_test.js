@@ -5,6 +5,8 @@
 //   QUORVEL_WEB_BUILD   the web build's folder, with the capture's wasm (build-web)
 //   QUORVEL_NATIVE_WAV  the native capture's soundtrack of the whole show
 //   QUORVEL_SOURCE_DIR  the source tree (the golden hashes)
+//   QUORVEL_NATIVE_CAPTURE  the native capture program, timed beside the wasm
+//                       ones for the report (nothing is judged by time)
 // Run by tools/test_web.sh with node's test runner.
 "use strict";
 const test = require("node:test");
@@ -21,13 +23,21 @@ const source = process.env.QUORVEL_SOURCE_DIR || path.resolve(__dirname, "../.."
 const webDir = process.env.QUORVEL_WEB_DIR || path.join(source, "build/web");
 const webBuild = process.env.QUORVEL_WEB_BUILD || path.join(source, "build-web");
 const nativeWav = process.env.QUORVEL_NATIVE_WAV;
+const nativeCapture = process.env.QUORVEL_NATIVE_CAPTURE;
+const childProcess = require("node:child_process");
+
+// The page's two builds: what the engine's spans and converters run on, the
+// page's program, and the capture's program of the same build.
+const builds = [
+  { name: "simd128", stem: "quorvel_simd128", capture: "quorvel_capture_web_simd128" },
+  { name: "scalar", stem: "quorvel", capture: "quorvel_capture_web" },
+];
 
 // The page's folder at /, the capture's test page and program under /test/.
-const files = {
-  "/test/capture.html": path.join(__dirname, "capture.html"),
-  "/test/quorvel_capture_web.js": path.join(webBuild, "quorvel_capture_web.js"),
-  "/test/quorvel_capture_web.wasm": path.join(webBuild, "quorvel_capture_web.wasm"),
-};
+const files = { "/test/capture.html": path.join(__dirname, "capture.html") };
+for (const build of builds) {
+  for (const ext of [".js", ".wasm"]) files[`/test/${build.capture}${ext}`] = path.join(webBuild, build.capture + ext);
+}
 const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm" };
 function serve(request, response) {
   const name = new URL(request.url, "http://localhost").pathname;
@@ -100,20 +110,29 @@ test("the page loads with its title, description, icon, start line and noscript 
   assert.equal(seen.background, "rgb(0, 0, 0)");
   assert.equal(seen.rendering, "pixelated");
   // The folder holds the page, its script and its wasm, and nothing else.
-  assert.deepEqual(fs.readdirSync(webDir).sort(), ["index.html", "quorvel.js", "quorvel.wasm"]);
+  assert.deepEqual(fs.readdirSync(webDir).sort(),
+    ["index.html", "quorvel.js", "quorvel.wasm", "quorvel_simd128.js", "quorvel_simd128.wasm"]);
   assert.deepEqual(problems, []);
   await page.close();
 });
 
 test("the page's transfer size, gzip-compressed as a web server sends it, stays under 2.5 MB", () => {
+  // A browser fetches the page and one build; the whole folder, both builds,
+  // stays under the bound as well.
+  const sent = {};
   let total = 0;
   for (const name of fs.readdirSync(webDir).sort()) {
     const bytes = fs.readFileSync(path.join(webDir, name));
-    const sent = zlib.gzipSync(bytes, { level: 9 }).length;
-    console.log(`# ${name}: ${bytes.length} bytes, ${sent} gzip`);
-    total += sent;
+    sent[name] = zlib.gzipSync(bytes, { level: 9 }).length;
+    console.log(`# ${name}: ${bytes.length} bytes, ${sent[name]} gzip`);
+    total += sent[name];
   }
-  console.log(`# transfer: ${total} bytes gzip`);
+  for (const build of builds) {
+    const fetched = sent["index.html"] + sent[build.stem + ".js"] + sent[build.stem + ".wasm"];
+    console.log(`# transfer of the ${build.name} page: ${fetched} bytes gzip`);
+    assert.ok(fetched < 2.5e6, `${build.name}: ${fetched} bytes`);
+  }
+  console.log(`# the whole folder: ${total} bytes gzip`);
   assert.ok(total < 2.5e6, `${total} bytes`);
 });
 
@@ -131,14 +150,16 @@ async function frameMatchesReplay(livePage, label) {
     const turns = show.HEAPU8.slice(at, at + 8 * (shown + 1));
     const canvas = document.getElementById("canvas");
     const pixels = canvas.getContext("2d").getImageData(0, 0, 640, 480).data;
-    return { shown, turns: toBase64(turns), rgba: toBase64(pixels),
+    return { shown, turns: toBase64(turns), rgba: toBase64(pixels), build: window.quorvelPage.build,
       order: turns[8 * shown] | (turns[8 * shown + 1] << 8), row: turns[8 * shown + 2] | (turns[8 * shown + 3] << 8) };
   }, await livePage.evaluateHandle(base64InPage));
   assert.ok(live.shown >= 0, `${label}: a frame is on the canvas`);
   // The capture's program is loaded into the show's own page: another tab
   // would send this one to the background, which holds the show.
-  if (!(await livePage.evaluate(() => typeof createCapture === "function")))
-    await livePage.addScriptTag({ url: base + "/test/quorvel_capture_web.js" });
+  if (!(await livePage.evaluate(() => typeof createCapture === "function"))) {
+    const build = builds.find(b => b.name === live.build);
+    await livePage.addScriptTag({ url: `${base}/test/${build.capture}.js` });
+  }
   const redrawn = await livePage.evaluate(async (turnsBase64, toBase64) => {
     const turns = Uint8Array.from(atob(turnsBase64), c => c.charCodeAt(0));
     const program = await createCapture({ printErr: t => console.warn(t) });
@@ -170,7 +191,13 @@ test("a click starts the show with running sound and frames the engine draws; Es
     audio: window.quorvelPage.audio.state,
     rate: window.quorvelPage.audio.sampleRate,
     firstFrameMs: window.quorvelPage.firstFrameAt - window.quorvelPage.clickedAt,
+    build: window.quorvelPage.build,
+    path: window.quorvelPage.show.UTF8ToString(window.quorvelPage.show._quorvel_web_simd_path()),
   }));
+  // Chromium has WebAssembly SIMD: the page takes that build, and its spans
+  // and converters take that path.
+  assert.equal(started.build, "simd128");
+  assert.equal(started.path, "simd128");
   assert.equal(started.audio, "running");
   assert.equal(started.rate, 44100);
   // The audio context's own output clock tells the delay after the player's
@@ -202,6 +229,36 @@ test("a click starts the show with running sound and frames the engine draws; Es
   await frameMatchesReplay(page, "second showing");
   await page.keyboard.press("Escape");
   await waitFor(page, () => window.quorvelPage.state === "idle", "Escape to end the second showing");
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("a browser without WebAssembly SIMD gets the plain build, and it plays the same frames", async () => {
+  // Such a browser refuses any module with a SIMD instruction, the page's
+  // probe among them (SIMD instructions begin with the prefix byte 0xFD).
+  const page = await browser.newPage();
+  const problems = [];
+  page.on("console", m => { if (m.type() === "error") problems.push(m.text()); });
+  page.on("pageerror", e => problems.push(String(e)));
+  await page.evaluateOnNewDocument(() => {
+    const validate = WebAssembly.validate;
+    WebAssembly.validate = bytes => !new Uint8Array(bytes.buffer || bytes).includes(0xFD) && validate(bytes);
+  });
+  await page.setViewport({ width: 1280, height: 960 });
+  const fetched = [];
+  page.on("request", r => fetched.push(new URL(r.url()).pathname));
+  await page.goto(base + "/", { waitUntil: "load" });
+  await page.click("#start");
+  await waitFor(page, () => window.quorvelPage.state === "running" && window.quorvelPage.firstFrameAt > 0,
+    "the show to start");
+  const seen = await page.evaluate(() => ({ build: window.quorvelPage.build,
+    path: window.quorvelPage.show.UTF8ToString(window.quorvelPage.show._quorvel_web_simd_path()) }));
+  assert.deepEqual(seen, { build: "scalar", path: "scalar" });
+  assert.ok(!fetched.some(f => f.includes("simd128")), `fetched ${fetched}`);
+  await new Promise(r => setTimeout(r, 2000));
+  await frameMatchesReplay(page, "plain build");
+  await page.keyboard.press("Escape");
+  await waitFor(page, () => window.quorvelPage.state === "idle", "Escape to end the show");
   assert.deepEqual(problems, []);
   await page.close();
 });
@@ -270,21 +327,71 @@ test("the show's end offers to play it again", async () => {
   await page.close();
 });
 
-test("the wasm engine draws the whole show with the golden hashes", async () => {
-  const golden = fs.readFileSync(path.join(source, "tests/tools/golden_hashes.txt"), "utf8")
-    .split("\n").filter(l => l && !l.startsWith("#"));
+// Each build's engine: its spans and converters against the scalar ones,
+// then the whole show against the golden hashes. The time each takes to draw
+// the show is printed beside the native capture's, for the report.
+async function runCapture(build, args) {
   const { page, problems } = await openPage(base + "/test/capture.html");
-  const lines = await page.evaluate(async () => {
-    const { program, lines } = await window.capture();
-    program.callMain(["hashes"]);
-    return lines;
-  });
+  await page.addScriptTag({ url: `${base}/test/${build.capture}.js` });
+  const out = await page.evaluate(async args => {
+    const lines = [];
+    const program = await createCapture({ print: t => lines.push(t), printErr: t => console.warn(t) });
+    const begun = performance.now();
+    const code = program.callMain(args);
+    return { code, lines, ms: performance.now() - begun };
+  }, args);
   await page.close();
-  const byFrame = new Map(lines.map(l => [l.split(" ")[0], l]));
-  assert.equal(lines.length, 3685, "the show's frames");
-  for (const line of golden) assert.equal(byFrame.get(line.split(" ")[0]), line);
   assert.deepEqual(problems, []);
-});
+  return out;
+}
+
+const golden = () => fs.readFileSync(path.join(source, "tests/tools/golden_hashes.txt"), "utf8")
+  .split("\n").filter(l => l && !l.startsWith("#"));
+
+// The native capture's hash of every frame, pinned to its scalar path and on
+// its widest one, each drawn once and timed.
+const native = {};
+function nativeHashes(pinned) {
+  if (!native[pinned]) {
+    const begun = process.hrtime.bigint();
+    const run = childProcess.spawnSync(nativeCapture, ["--hashes"], {
+      env: { ...process.env, QUORVEL_SIMD_PATH: pinned === "widest" ? "" : pinned }, maxBuffer: 1 << 26 });
+    const ms = Number(process.hrtime.bigint() - begun) / 1e6;
+    assert.equal(run.status, 0, `${nativeCapture}: ${run.stderr}`);
+    native[pinned] = { ms, lines: run.stdout.toString().split("\n").filter(l => l) };
+  }
+  return native[pinned];
+}
+
+for (const build of builds) {
+  test(`the ${build.name} build's spans and converters give the scalar bytes`, async () => {
+    const { code, lines } = await runCapture(build, ["paths"]);
+    assert.equal(lines[0], `path ${build.name}`);
+    const checks = lines.slice(1);
+    assert.deepEqual(checks.filter(l => !l.endsWith(" ok")), []);
+    // The SIMD build has a variant of all six span operations and all eight
+    // converters; the plain one has nothing to compare.
+    assert.equal(checks.length, build.name === "scalar" ? 0 : 14);
+    assert.equal(code, 0);
+  });
+
+  test(`the ${build.name} build's engine draws the whole show with the golden hashes, frame for frame as the native capture`, async () => {
+    const { code, lines, ms } = await runCapture(build, ["hashes"]);
+    assert.equal(code, 0);
+    const byFrame = new Map(lines.map(l => [l.split(" ")[0], l]));
+    assert.equal(lines.length, 3685, "the show's frames");
+    for (const line of golden()) assert.equal(byFrame.get(line.split(" ")[0]), line);
+    console.log(`# ${build.name} wasm: the whole show drawn in ${ms.toFixed(0)} ms (${(3685 * 1000 / ms).toFixed(0)} frames/s)`);
+    if (!nativeCapture) return;
+    // Every frame, not only the golden ones; and the time beside the
+    // native program's, for the report (nothing is judged by time).
+    for (const pinned of ["scalar", "widest"]) {
+      const { ms: nativeMs, lines: nativeLines } = nativeHashes(pinned);
+      assert.deepEqual(lines, nativeLines);
+      console.log(`# native ${pinned}: ${nativeMs.toFixed(0)} ms; ${build.name} wasm takes ${(ms / nativeMs).toFixed(2)}x as long`);
+    }
+  });
+}
 
 test("the wasm player renders the song sample for sample as the native one", { skip: !nativeWav && "QUORVEL_NATIVE_WAV not set" }, async () => {
   const wav = fs.readFileSync(nativeWav);
