@@ -15,13 +15,15 @@
 #   make web     build/web/: the show as a web page (index.html, quorvel.js, quorvel.wasm)
 #   make web-serve  serves build/web/ on http://localhost:$(WEB_PORT)/
 #   make test-web   the page and the wasm engine tested in headless Chromium
+#   make web-sync   each beat's jolt against its snare, the page in a headed
+#                   Chromium under Xvfb through a private PulseAudio (a report)
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
 .PHONY: all deps deps-test deps-arm64 build programs build-all setup-check run test test-release test-asan test-tsan test-portable test-arm64 \
 	bench clean install package format format-check lint doc-check test-static \
-	deps-web web-libs web web-serve test-web deps-windows test-windows release-windows
+	deps-web web-libs web web-serve test-web web-sync deps-windows test-windows release-windows
 
 all: build-all
 
@@ -161,6 +163,12 @@ web-serve: web
 test-web: deps-test web
 	cmake --build build -j $(JOBS) --target quorvel_capture
 	tools/test_web.sh
+
+# Not in make test: a report of the browser's picture against its sound
+# (tools/web_sync.sh says why).
+web-sync: deps-test web
+	cmake --build build -j $(JOBS) --target quorvel_capture
+	tools/web_sync.sh
 
 # Windows: cross-built with mingw-w64 against the libraries built by
 # deps-windows; the asset builders, the unit and slow suites, the capture

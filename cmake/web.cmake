@@ -158,6 +158,6 @@ foreach(suffix "" _simd128)
   target_link_libraries(quorvel_capture_web${suffix} PRIVATE quorvel_resources quorvel_engine${suffix})
   target_link_options(quorvel_capture_web${suffix} PRIVATE ${QUORVEL_WEB_LINK} -sEXIT_RUNTIME=1
     -sINVOKE_RUN=0 -sMODULARIZE=1 -sEXPORT_NAME=createCapture
-    "-sEXPORTED_FUNCTIONS=['_main','_capture_web_replay','_capture_web_song','_malloc']" "-sEXPORTED_RUNTIME_METHODS=['callMain','HEAPU8']")
+    "-sEXPORTED_FUNCTIONS=['_main','_capture_web_replay','_capture_web_jolts','_capture_web_song','_malloc']" "-sEXPORTED_RUNTIME_METHODS=['callMain','HEAPU8']")
   set_target_properties(quorvel_capture_web${suffix} PROPERTIES SUFFIX ".js")
 endforeach()

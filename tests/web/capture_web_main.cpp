@@ -8,6 +8,7 @@
 //                         and converter variant against the scalar one
 //   capture_web_song      the soundtrack as the capture writes it (see below)
 //   capture_web_replay    redraws a live run's frames (see below)
+//   capture_web_jolts     which of a live run's frames began a beat's shake
 #include <emscripten.h>
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "display/convert_paths.h"
+#include "effects/scenes.h"
 #include "platform/module_player_render.h"
 #include "platform/resources.h"
 #include "platform/web/page_hooks.h"
@@ -169,6 +171,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE const Pixel* capture_web_replay(const WebTurn* t
         if (turns[i].draws != 0) call_scene_handler(turns[i].order, turns[i].row);
     }
     return frame_buffer;
+}
+
+// The live run drawn again as capture_web_replay does it, marking each
+// drawing turn whose frame began a beat's shake (the jolt on the screen): in
+// the sphere's scenes that shake on the beat, the frame that set the shake
+// to its full swing. marks[i] is 1 for such a turn, else 0.
+extern "C" EMSCRIPTEN_KEEPALIVE void capture_web_jolts(const WebTurn* turns, uint32_t count,
+                                                       uint8_t* marks) {
+    start_capture();
+    for (uint32_t i = 0; i < count; ++i) {
+        advance_timeline(turns[i].order, turns[i].row);
+        marks[i] = 0;
+        if (turns[i].draws == 0) continue;
+        const TimelineEvent& event = *timeline_cursor;
+        const bool shaking = event.handler == scene_sphere_intro ||
+                             (event.handler == scene_page && (event.flags & 2) != 0);
+        call_scene_handler(turns[i].order, turns[i].row);
+        marks[i] = shaking && shake_level == 7 ? 1 : 0;
+    }
 }
 
 // The first frames (stereo 16-bit) of the song rendered in the player's
