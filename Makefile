@@ -194,4 +194,4 @@ bench: build-all
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done
 
 clean:
-	rm -rf build build-asan build-asan-clang build-tsan build-portable build-arm64 build-web build-win64
+	rm -rf build build-asan build-asan-clang build-tsan build-portable build-arm64 build-web build-web-bench build-win64

@@ -161,3 +161,20 @@ foreach(suffix "" _simd128)
     "-sEXPORTED_FUNCTIONS=['_main','_capture_web_replay','_capture_web_jolts','_capture_web_song','_malloc']" "-sEXPORTED_RUNTIME_METHODS=['callMain','HEAPU8']")
   set_target_properties(quorvel_capture_web${suffix} PROPERTIES SUFFIX ".js")
 endforeach()
+
+# The span and converter benchmarks (bench/) as node programs, for
+# tools/web_bench.sh: built only when QUORVEL_WEB_BENCHMARK names a wasm
+# build of Google Benchmark, and only on request. The SIMD build's lists hold
+# the scalar path beside the SIMD128 one, so one program compares both.
+set(QUORVEL_WEB_BENCHMARK "" CACHE PATH "Prefix of a wasm Google Benchmark (tools/web_bench.sh)")
+if(QUORVEL_WEB_BENCHMARK)
+  foreach(bench spans converters)
+    add_executable(bench_${bench}_web EXCLUDE_FROM_ALL bench/${bench}.cpp)
+    target_include_directories(bench_${bench}_web PRIVATE ${QUORVEL_WEB_BENCHMARK}/include)
+    target_link_libraries(bench_${bench}_web PRIVATE quorvel_engine_simd128
+      ${QUORVEL_WEB_BENCHMARK}/lib/libbenchmark.a)
+    target_link_options(bench_${bench}_web PRIVATE -O3 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1
+      -sEXIT_RUNTIME=1)
+    set_target_properties(bench_${bench}_web PROPERTIES SUFFIX ".js")
+  endforeach()
+endif()
