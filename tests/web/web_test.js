@@ -254,6 +254,8 @@ test("a browser without WebAssembly SIMD gets the plain build, and it plays the 
   const seen = await page.evaluate(() => ({ build: window.quorvelPage.build,
     path: window.quorvelPage.show.UTF8ToString(window.quorvelPage.show._quorvel_web_simd_path()) }));
   assert.deepEqual(seen, { build: "scalar", path: "scalar" });
+  console.log(`# click to first frame, plain build: ${(await page.evaluate(() =>
+    window.quorvelPage.firstFrameAt - window.quorvelPage.clickedAt)).toFixed(0)} ms`);
   assert.ok(!fetched.some(f => f.includes("simd128")), `fetched ${fetched}`);
   await new Promise(r => setTimeout(r, 2000));
   await frameMatchesReplay(page, "plain build");
