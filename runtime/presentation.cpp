@@ -79,20 +79,20 @@ void presentation_note_frame_read(int64_t read_ns) {
 
 int64_t presentation_draw_ns() { return draw_estimate.load(std::memory_order_relaxed); }
 
-int64_t presentation_wait_to_flip_ns(int64_t now_ns, int64_t draw_ns, int64_t present_tick_at,
-                                     int64_t catch_up_tick_at, int64_t typical_wait_ns,
+int64_t presentation_wait_to_flip_ns(int64_t now_ns, int64_t draw_ns, int64_t present_tick_at_ns,
+                                     int64_t catch_up_tick_at_ns, int64_t typical_wait_ns,
                                      bool tick_pending) {
-    if (present_tick_at == 0) return typical_wait_ns;
+    if (present_tick_at_ns == 0) return typical_wait_ns;
     // The hand-off played forward from the read, tick by tick, as the ticks
     // run it: the earlier deadline first, the present tick on a tie (its
     // timer was made first).
     constexpr int64_t none = INT64_MAX;
     const int64_t most = now_ns + presentation_read_to_flip_most_ns;
-    int64_t present_at = present_tick_at + present_period_ns;
+    int64_t present_at = present_tick_at_ns + present_period_ns;
     while (present_at <= now_ns) present_at += present_period_ns;
     int64_t catch_up_at = none;
-    if (catch_up_tick_at != 0) {
-        catch_up_at = catch_up_tick_at + catch_up_period_ns;
+    if (catch_up_tick_at_ns != 0) {
+        catch_up_at = catch_up_tick_at_ns + catch_up_period_ns;
         while (catch_up_at <= now_ns) catch_up_at += catch_up_period_ns;
     }
     bool pending = tick_pending;

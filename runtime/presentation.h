@@ -47,8 +47,8 @@ uint32_t presentation_lead_ms();
 // rather than taken as a typical one. The ticks' grids are placed by the
 // times the latest ticks ran (0: none yet, and the measured typical wait
 // stands in); at most presentation_read_to_flip_most_ns.
-int64_t presentation_wait_to_flip_ns(int64_t now_ns, int64_t draw_ns, int64_t present_tick_ns,
-                                     int64_t catch_up_tick_ns, int64_t typical_wait_ns,
+int64_t presentation_wait_to_flip_ns(int64_t now_ns, int64_t draw_ns, int64_t present_tick_at_ns,
+                                     int64_t catch_up_tick_at_ns, int64_t typical_wait_ns,
                                      bool tick_pending);
 // Main loop: how long the frames take to draw, from the position's read to
 // the frame being ready (the median of the last frames).
