@@ -45,6 +45,9 @@ struct ServerSetup {
     // ear whose delay is known by construction (pipe_ear.h), beside the
     // monitor's.
     bool known_delay_ear = false;
+    // Busy processes at nice 10 beside the intro for the whole run, as a
+    // compile in the background on a two-core desktop.
+    int busy_loops = 0;
 };
 
 // When the fault comes: well into the first section with jolts, with more
@@ -337,7 +340,16 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
         }
     }
     options.give_up_after_s = stop_after_s + 60;
+    std::vector<pid_t> busy;
+    for (int i = 0; i < setup.busy_loops; ++i) {
+        busy.push_back(start_program({"nice", "-n", "10", "sh", "-c", "while :; do :; done"}, {},
+                                     "/dev/null"));
+    }
     out.run = run_intro_process(options);
+    for (const pid_t pid : busy) {
+        if (pid > 0) kill(pid, SIGKILL);
+        if (pid > 0) wait_for_exit(pid, std::chrono::seconds(5));
+    }
     // What the sink still holds reaches the monitor shortly after.
     const timespec settle{0, 300000000};
     nanosleep(&settle, nullptr);
@@ -622,6 +634,10 @@ const ServerSetup setups[] = {
     {"pulseaudio_server_stopped", "pulseaudio", "", "pulseaudio", "", "server", 0.5},
     {"pulseaudio_intro_stopped", "pulseaudio", "", "pulseaudio", "", "intro", 0.3},
     {"pulseaudio_sink_suspended", "pulseaudio", "", "pulseaudio", "", "sink", 0.5},
+    // A compile beside the show on a two-core desktop: two busy processes at
+    // nice 10 for the whole run.
+    {"pulseaudio_under_load", "pulseaudio", "", "pulseaudio", "", "", 0, false, 2},
+    {"pipewire_under_load", "pipewire", "", "", "", "", 0, false, 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Servers, ThroughASoundServer, testing::ValuesIn(setups),
