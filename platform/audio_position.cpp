@@ -138,6 +138,25 @@ int64_t audio_position_epoch_from_heard(int64_t at_ns, int64_t heard_frame, int6
     return at_ns - heard_ns;
 }
 
+bool audio_position_heard_from_device_clock(const DeviceClockReading& reading, int64_t rate,
+                                            int64_t* at_ns, int64_t* heard_frame) {
+    if (reading.frequency == 0 || rate <= 0) return false;
+    const auto frames_per_second = static_cast<uint64_t>(rate);
+    // Whole seconds and the rest apart: position x rate would overflow after
+    // a few hours at a frequency of 10 MHz.
+    *heard_frame = static_cast<int64_t>(reading.position / reading.frequency * frames_per_second +
+                                        reading.position % reading.frequency * frames_per_second /
+                                            reading.frequency);
+    *at_ns = reading.now_ns - (reading.counter_now_100ns - reading.stamp_100ns) * 100;
+    return true;
+}
+
+int64_t audio_position_counter_to_100ns(int64_t count, int64_t counter_frequency) {
+    if (counter_frequency <= 0) return 0;
+    return count / counter_frequency * 10000000 +
+           count % counter_frequency * 10000000 / counter_frequency;
+}
+
 void audio_position_set_epoch(AudioPositionLog* log, int64_t epoch_ns) {
     log->heard_epoch_ns.store(epoch_ns, std::memory_order_relaxed);
 }

@@ -96,6 +96,30 @@ bool audio_position_epoch_from_queue(const AudioPositionLog* log, int64_t at_ns,
 // says it was playing heard_frame (counted from that first frame) at at_ns.
 int64_t audio_position_epoch_from_heard(int64_t at_ns, int64_t heard_frame, int64_t rate);
 // From now on the clock runs from this time (see heard_epoch_ns).
+
+// A device's own clock, read as WASAPI's IAudioClock::GetPosition gives it:
+// the device had played position / frequency seconds of its stream when the
+// performance counter stood at stamp_100ns (in 100 ns units), and the reading
+// was taken when that counter stood at counter_now_100ns and the monotonic
+// clock (the one the position queries use) at now_ns.
+struct DeviceClockReading {
+    uint64_t position;
+    uint64_t frequency;
+    int64_t stamp_100ns;
+    int64_t counter_now_100ns;
+    int64_t now_ns;
+};
+// The reading as a frame heard at a time: the frame of a stream at rate,
+// counted from the stream's first frame, that the device was playing at
+// *at_ns on the monotonic clock (the stamp, moved from the counter to that
+// clock by the two readings taken together). False for a reading without a
+// frequency.
+bool audio_position_heard_from_device_clock(const DeviceClockReading& reading, int64_t rate,
+                                            int64_t* at_ns, int64_t* heard_frame);
+// A performance counter's count at counter_frequency ticks a second, in
+// 100 ns units (what IAudioClock's stamps are given in), rounded down; whole
+// seconds and the rest apart, so that no count overflows.
+int64_t audio_position_counter_to_100ns(int64_t count, int64_t counter_frequency);
 void audio_position_set_epoch(AudioPositionLog* log, int64_t epoch_ns);
 
 // What a device that says nothing of its queue is taken to hold beyond the

@@ -1,9 +1,12 @@
-// The real module player: libopenmpt decodes and mixes, SDL2 plays.
+// The real module player: libopenmpt decodes and mixes, SDL2 plays, or the
+// system's own sound output where there is one (platform/sound_output.h:
+// WASAPI on Windows), whose device clock then places the position clock.
 //
 // libopenmpt is not thread-safe, so after set-up only the audio callback
 // touches the module. Set-up (load, play, free) runs on the caller's thread
-// while it holds SDL's audio device lock, which the audio thread also holds
-// around every callback, or while the device is closed.
+// while it holds the device's lock (SDL's audio device lock, or the system
+// output's), which the audio thread also holds around every callback, or
+// while the device is closed.
 #include "platform/module_player.h"
 
 #include <SDL.h>
@@ -22,6 +25,7 @@
 #include "platform/module_player_render.h"
 #include "platform/pulse/pulse_stream_tap.h"
 #include "platform/pulse/sound_server_queue.h"
+#include "platform/sound_output.h"
 
 namespace {
 
@@ -39,6 +43,9 @@ constexpr uint32_t wakes_kept = 15;
 struct Player {
     bool subsystem_up = false;
     SDL_AudioDeviceID device = 0;
+    // The system's own output, when it plays instead of SDL's audio: its
+    // clock's readings place the clock as SDL's PulseAudio stream's timing does.
+    const SoundOutputOps* output = nullptr;
     uint32_t frequency = 0;
     uint32_t buffer_frames = 0;  // what the device asks for per callback
     bool silent_driver = false;
@@ -201,17 +208,12 @@ int64_t answer_jump_ns() {
     return answer_jump_frames() * 1000000000 / std::max<uint32_t>(player.frequency, 1);
 }
 
-// The stream's newest timing, as the time the song's first frame was heard:
-// the clock's epoch is the median of the last few, so that one answer held up
-// on its way does not move it, and a jump of the sound moves it at once.
-void place_by_stream_timing() {
-    PulseStreamTiming timing;
-    if (!pulse_stream_tap_take(&timing) || player.stream_frames_before_song < 0) return;
-    const uint32_t period = period_frames.load(std::memory_order_relaxed);
-    const int64_t unreported = pulse_stream_tap_unreported_frames(period);
-    if (period == 0 || unreported < 0) return;
-    const int64_t heard = timing.heard_frame - unreported - player.stream_frames_before_song;
-    const int64_t epoch = audio_position_epoch_from_heard(timing.at_ns, heard, player.frequency);
+// A device's word that it was playing the song's frame heard at at_ns, as the
+// time the song's first frame was heard: the clock's epoch is the median of
+// the last few, so that one answer held up on its way does not move it, and a
+// jump of the sound moves it at once.
+void place_by_heard(int64_t at_ns, int64_t heard) {
+    const int64_t epoch = audio_position_epoch_from_heard(at_ns, heard, player.frequency);
     audio_position_set_epoch(&position_log,
                              latest_median_add(&player.stream_epochs, epoch, answer_jump_ns()));
     // For the report: what the stream held beyond the frame being heard.
@@ -219,12 +221,31 @@ void place_by_stream_timing() {
     stream_timing_used.store(true, std::memory_order_relaxed);
 }
 
-void audio_callback(void*, Uint8* stream, int length) {
-    const auto frames = static_cast<uint32_t>(length) / 4;
+// The stream's newest timing, placed as above.
+void place_by_stream_timing() {
+    PulseStreamTiming timing;
+    if (!pulse_stream_tap_take(&timing) || player.stream_frames_before_song < 0) return;
+    const uint32_t period = period_frames.load(std::memory_order_relaxed);
+    const int64_t unreported = pulse_stream_tap_unreported_frames(period);
+    if (period == 0 || unreported < 0) return;
+    place_by_heard(timing.at_ns,
+                   timing.heard_frame - unreported - player.stream_frames_before_song);
+}
+
+// The system output's clock, as the time the song's first frame was heard,
+// the same way.
+void place_by_output_timing() {
+    SoundOutputTiming timing;
+    if (!player.output->take_timing(&timing) || player.stream_frames_before_song < 0) return;
+    place_by_heard(timing.at_ns, timing.heard_frame - player.stream_frames_before_song);
+}
+
+// One device buffer: silence until play, then the song.
+void fill(int16_t* out, uint32_t frames) {
     const int64_t started_ns = now_ns();
     note_wake(frames, started_ns);
     if (!player.playing || !player.module) {
-        std::memset(stream, 0, static_cast<size_t>(length));
+        std::memset(out, 0, size_t{frames} * 4);
         return;
     }
     if (player.stream_timed) {
@@ -233,9 +254,37 @@ void audio_callback(void*, Uint8* stream, int length) {
         }
         place_by_stream_timing();
     }
-    mix(reinterpret_cast<int16_t*>(stream), frames);
+    if (player.output) {
+        if (player.device_frames == 0) {
+            player.stream_frames_before_song = player.output->frames_written();
+        }
+        place_by_output_timing();
+    }
+    mix(out, frames);
     audio_position_log_buffer(&position_log, player.device_frames, frames, now_ns());
     player.device_frames += frames;
+}
+
+void audio_callback(void*, Uint8* stream, int length) {
+    fill(reinterpret_cast<int16_t*>(stream), static_cast<uint32_t>(length) / 4);
+}
+
+bool device_open() { return player.device != 0 || player.output != nullptr; }
+
+void lock_device() {
+    if (player.output) {
+        player.output->lock();
+    } else {
+        SDL_LockAudioDevice(player.device);
+    }
+}
+
+void unlock_device() {
+    if (player.output) {
+        player.output->unlock();
+    } else {
+        SDL_UnlockAudioDevice(player.device);
+    }
 }
 
 uint32_t buffer_sequence() { return audio_position_buffer_sequence(&position_log); }
@@ -295,8 +344,40 @@ int32_t start_order_from_environment() {
 
 uint32_t real_get_version() { return MODULE_PLAYER_VERSION; }
 
+// The system's own output on the default device, where there is one: the
+// player's settings first (its thread calls fill at once), then the device.
+bool open_system_output(const SoundOutputOps* output, uint32_t frequency) {
+    player.frequency = frequency;
+    player.buffer_frames = device_buffer_frames;
+    player.driver = output->name;
+    player.silent_driver = false;
+    player.stream_timed = false;
+    latency_frames.store(device_buffer_frames);
+    period_frames.store(0);
+    server_answers.store(0);
+    stream_timing_used.store(false);
+    latest_median_reset(&answered_latency);
+    latest_median_reset(&answered_epoch);
+    player.output = output;
+    if (!output->open(frequency, device_buffer_frames, fill)) {
+        player = Player{};
+        return false;
+    }
+    // The output keeps its buffer full: until its clock has answered, the
+    // clock counts the buffer as what the device holds.
+    output->lock();
+    player.server_buffering_frames = output->buffer_frames();
+    latency_frames.store(player.server_buffering_frames);
+    output->unlock();
+    return true;
+}
+
 int32_t real_init(int32_t device, uint32_t frequency, uint32_t) {
-    if (player.subsystem_up || frequency == 0 || frequency > 192000) return 0;
+    if (player.subsystem_up || player.output || frequency == 0 || frequency > 192000) return 0;
+    const SoundOutputOps* output = system_sound_output();
+    if (output && device == MODULE_PLAYER_DEFAULT_DEVICE && open_system_output(output, frequency)) {
+        return 1;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
     player.subsystem_up = true;
     const char* driver = SDL_GetCurrentAudioDriver();
@@ -368,23 +449,23 @@ int32_t real_init(int32_t device, uint32_t frequency, uint32_t) {
 
 int32_t real_music_load(int32_t from_memory, const void* file, uint32_t offset, uint32_t length,
                         uint32_t) {
-    if (!player.device || from_memory != MODULE_PLAYER_FROM_MEMORY || !file || length == 0)
+    if (!device_open() || from_memory != MODULE_PLAYER_FROM_MEMORY || !file || length == 0)
         return 0;
     openmpt_module* module =
         module_player_create(static_cast<const uint8_t*>(file) + offset, length);
     if (!module) return 0;
-    SDL_LockAudioDevice(player.device);
+    lock_device();
     openmpt_module* old = player.module;
     player.module = module;
     player.playing = false;
-    SDL_UnlockAudioDevice(player.device);
+    unlock_device();
     if (old) openmpt_module_destroy(old);
     return 1;
 }
 
 int32_t real_music_play() {
-    if (!player.device || !player.module) return 0;
-    SDL_LockAudioDevice(player.device);
+    if (!device_open() || !player.module) return 0;
+    lock_device();
     const int32_t start_order = start_order_from_environment();
     openmpt_module_set_position_order_row(player.module, start_order, 0);
     player.playing = true;
@@ -409,7 +490,7 @@ int32_t real_music_play() {
     audio_position_reset(&position_log, module_player_position_word(player.module),
                          player.frequency, latency_frames.load(std::memory_order_relaxed));
     audio_position_set_period(&position_log, period_frames.load(std::memory_order_relaxed));
-    SDL_UnlockAudioDevice(player.device);
+    unlock_device();
     return 1;
 }
 
@@ -423,7 +504,7 @@ uint32_t real_music_get_position() {
 // the sound went out and what delay the clock allowed for.
 void report_latency() {
     const char* enabled = std::getenv("QUORVEL_AUDIO_REPORT");
-    if (!enabled || std::strcmp(enabled, "1") != 0 || !player.device) return;
+    if (!enabled || std::strcmp(enabled, "1") != 0 || !device_open()) return;
     const int64_t latency = latency_frames.load();
     const uint32_t answers = server_answers.load();
     // PipeWire's pulse layer leaves two of its periods out of the stream's
@@ -437,21 +518,23 @@ void report_latency() {
                  player.driver, player.buffer_frames, player.server_buffering_frames,
                  period_frames.load(), static_cast<long long>(latency),
                  static_cast<double>(latency) * 1000.0 / player.frequency,
-                 player.silent_driver        ? "a file writer (none)"
-                 : stream_timing_used.load() ? "the stream's own timing"
-                 : answers > 0               ? "the server's queue"
-                                             : "the buffering asked and the audio thread's wakes",
+                 player.silent_driver                         ? "a file writer (none)"
+                 : player.output && stream_timing_used.load() ? "the device's own clock"
+                 : stream_timing_used.load()                  ? "the stream's own timing"
+                 : answers > 0                                ? "the server's queue"
+                               : "the buffering asked and the audio thread's wakes",
                  periods_added ? ", with two periods PipeWire's pulse layer leaves out added" : "");
 }
 
 int32_t real_free() {
-    if (!player.subsystem_up) return 0;
+    if (!player.subsystem_up && !player.output) return 0;
     server_queue_watch_stop();
     // Closing waits for a running callback to return and stops the thread.
+    if (player.output) player.output->close();
     if (player.device) SDL_CloseAudioDevice(player.device);
     report_latency();
     if (player.module) openmpt_module_destroy(player.module);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (player.subsystem_up) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     player = Player{};
     return 1;
 }

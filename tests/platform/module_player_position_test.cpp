@@ -247,6 +247,95 @@ TEST(AudioPosition, AFrameHeardAtATimeFixesTheEpoch) {
     }
 }
 
+// A device clock (WASAPI's IAudioClock) says how far into its stream it has
+// played, in its own units a second, at a performance counter's stamp; that
+// is a frame heard at a time on the monotonic clock, and from it the epoch.
+TEST(AudioPosition, ADeviceClocksPositionAndStampFixTheEpoch) {
+    constexpr int64_t s = 1000 * ms;
+    struct Case {
+        const char* name;
+        DeviceClockReading reading;
+        int64_t frames_before_song;  // the device's frames before the song's first
+        int64_t at_ns;
+        int64_t heard;  // counted from the device stream's first frame
+        int64_t epoch_ns;
+    };
+    const Case cases[] = {
+        // Wine's winepulse counts bytes in shared mode: 4 a frame.
+        {"bytes_of_our_format",
+         {176400, 176400, 50000000, 50000020, 7 * s},
+         4410,
+         7 * s - 2000,
+         44100,
+         7 * s - 2000 - 900 * ms},
+        {"a_10_mhz_clock",
+         {25000000, 10000000, 90000000, 90000000, 10 * s},
+         0,
+         10 * s,
+         110250,
+         7500 * ms},
+        // A mixer at 48 kHz float (8 bytes a frame), our stream converted:
+        // 10 of its frames are 9.19 of ours, rounded down.
+        {"bytes_of_the_mixers_format",
+         {384000 * 3 + 80, 384000, 0, 0, 20 * s},
+         0,
+         20 * s,
+         132309,
+         20 * s - 3 * s - 204082},
+        {"a_stamp_3_ms_before_the_reading",
+         {441000, 176400, 1000000, 1030000, 9 * s},
+         0,
+         9 * s - 3 * ms,
+         110250,
+         9 * s - 3 * ms - 2500 * ms},
+        {"ten_hours_in",
+         {360000000000, 10000000, 0, 0, 36001 * s},
+         0,
+         36001 * s,
+         int64_t{36000} * 44100,
+         1 * s},
+        {"still_in_the_silence_before_the_song",
+         {17640, 176400, 0, 0, 2 * s},
+         8820,
+         2 * s,
+         4410,
+         2 * s + 100 * ms},
+    };
+    for (const Case& c : cases) {
+        int64_t at_ns = 0;
+        int64_t heard = 0;
+        ASSERT_TRUE(audio_position_heard_from_device_clock(c.reading, rate, &at_ns, &heard))
+            << c.name;
+        EXPECT_EQ(at_ns, c.at_ns) << c.name;
+        EXPECT_EQ(heard, c.heard) << c.name;
+        EXPECT_EQ(audio_position_epoch_from_heard(at_ns, heard - c.frames_before_song, rate),
+                  c.epoch_ns)
+            << c.name;
+    }
+    int64_t at_ns = 0;
+    int64_t heard = 0;
+    EXPECT_FALSE(audio_position_heard_from_device_clock({100, 0, 0, 0, 0}, rate, &at_ns, &heard));
+}
+
+TEST(AudioPosition, APerformanceCountersCountIsTurnedInto100NanosecondUnits) {
+    struct Case {
+        const char* name;
+        int64_t count;
+        int64_t frequency;
+        int64_t units;
+    };
+    const Case cases[] = {
+        {"10_mhz_as_wine_and_windows_10_give_it", 50000000, 10000000, 50000000},
+        {"the_acpi_timer_rounded_down", 3579545 * 2 + 1, 3579545, 20000002},
+        {"a_month_of_a_2_4_ghz_tsc", int64_t{2400000000} * 86400 * 30 + 1200000000, 2400000000,
+         int64_t{25920000000000} + 5000000},
+        {"no_frequency", 12345, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(audio_position_counter_to_100ns(c.count, c.frequency), c.units) << c.name;
+    }
+}
+
 TEST(AudioPosition, ADeviceThatSaysNothingIsTakenToHoldWhatItsPeriodsAndBufferingImply) {
     struct Case {
         uint32_t server_buffering;  // 0: no sound server

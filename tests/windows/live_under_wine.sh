@@ -3,8 +3,10 @@
 # tests/run_under_xvfb.sh), as a viewer would start it:
 #   live_under_wine.sh QUORVEL_EXE
 #  1. With a private PulseAudio server (a null sink at 44,100 Hz; Wine plays
-#     through it with winepulse, SDL through WASAPI): the window fills the
-#     screen, the sink hears sound, Escape ends the intro with exit code 0.
+#     through it with winepulse, the intro through WASAPI directly): the
+#     window fills the screen, the sink hears sound, the player's report says
+#     its clock came from the device's own (IAudioClock), Escape ends the
+#     intro with exit code 0.
 #  2. The same, ended by SIGTERM to the Wine process: no process of the run
 #     is left.
 #  3. With no sound server and no sound card: "cannot init fmod!" on standard
@@ -116,6 +118,13 @@ for ending in escape sigterm; do
   [ "$loud" -gt 1000 ] || fail "$ending: the sink heard no sound ($loud loud samples)"
   echo "$ending: window $geometry, exit $code, sink heard $(($(stat -c %s "$work/heard_$ending.raw") / 4)) frames ($loud loud samples)"
   grep -h '^audio driver' "$work/out_$ending" || true
+  # The player plays through WASAPI itself and places its clock on the
+  # device's own (IAudioClock); the report at the end says so. SIGTERM ends
+  # the intro before it can report.
+  if [ "$ending" = escape ]; then
+    grep -q '^audio driver wasapi (direct),.* from the device.s own clock' "$work/out_$ending" \
+      || fail "escape: the clock did not come from the device's own clock"
+  fi
 done
 "$source_dir/tests/e2e/sound_server.sh" stop "$work/pulse" >/dev/null 2>&1
 
