@@ -9,6 +9,8 @@
 #              guide's names)
 #   make package  build/quorvel_<version>_<arch>.deb
 #   make release-windows  build/quorvel-2002-invitation-win64.zip
+#   make bench-windows  the span and converter benchmarks cross-built, run under Wine
+#   make sync-windows   the Windows intro under Wine: its sound and jolts measured
 #   make install  cmake --install into $(DESTDIR)$(PREFIX)
 #   make format  rewrites the C++ sources in the house style (.clang-format)
 #   make lint    runs clang-tidy (.clang-tidy) over the engine and the tools
@@ -23,7 +25,8 @@ PREFIX ?= /usr/local
 
 .PHONY: all deps deps-test deps-arm64 build programs build-all setup-check run test test-release test-asan test-tsan test-portable test-arm64 \
 	bench clean install package format format-check lint doc-check test-static \
-	deps-web web-libs web web-serve test-web web-sync deps-windows test-windows release-windows
+	deps-web web-libs web web-serve test-web web-sync deps-windows test-windows release-windows \
+	bench-windows sync-windows
 
 all: build-all
 
@@ -184,6 +187,20 @@ test-windows: deps-test deps-windows
 	cmake --build build-win64 -j $(JOBS)
 	cd build-win64 && ctest --output-on-failure -L 'unit|slow|wine_live'
 
+# The Windows intro under Wine, watched from outside: the native end-to-end
+# suite plays it into a private PulseAudio null sink, records the sink's
+# monitor and reads the X screen (640x480, so the frame is shown pixel for
+# pixel), and reports jolt minus snare. Not part of make test: on a busy
+# two-core machine Wine's sound has gaps (see the README).
+sync-windows: deps-test deps-windows
+	$(WIN64_CMAKE)
+	cmake --build build-win64 -j $(JOBS) --target quorvel
+	test -f build/CMakeCache.txt || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=ON \
+		-DQUORVEL_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build build -j $(JOBS) --target tests_e2e_live
+	cd build && QUORVEL_XVFB_SCREEN=640x480x24 QUORVEL_WINE_INTRO=$(CURDIR)/build-win64/quorvel.exe \
+		../tests/run_under_xvfb.sh tests/tests_e2e_live --gtest_filter='UnderWine.*'
+
 # The Windows release zip: the two programs, quorvel.nfo and the licences.
 release-windows: deps-windows
 	$(WIN64_CMAKE)
@@ -192,6 +209,18 @@ release-windows: deps-windows
 
 bench: build-all
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done
+
+# The span and converter benchmarks of the Windows build, under Wine (Google
+# Benchmark built for mingw from Debian's sources by deps-windows); compare
+# their "x memcpy" column with make bench's. Not part of make test.
+WIN64_BENCHES = bench_spans bench_converters
+bench-windows: deps-windows
+	cmake -S . -B build-win64-bench -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
+		-DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=ON
+	cmake --build build-win64-bench -j $(JOBS) --target $(WIN64_BENCHES)
+	@for b in $(WIN64_BENCHES); do echo "== $$b.exe (Wine)"; \
+		tools/wine_run.sh build-win64-bench/bench/$$b.exe --benchmark_repetitions=5 \
+		--benchmark_report_aggregates_only=true || exit 1; done
 
 clean:
 	rm -rf build build-asan build-asan-clang build-tsan build-portable build-arm64 build-web build-web-bench build-win64

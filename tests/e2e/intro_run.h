@@ -51,6 +51,9 @@ struct TracedWrite {
 struct Trace {
     std::vector<TracedFrame> frames;
     std::vector<TracedWrite> writes;
+    // The frames' hashes are of their colours alone (colour_hash): a screen
+    // grabbed from the X server has no fourth byte of the frame's pixels.
+    bool colour_only = false;
 };
 
 Trace read_trace(const std::string& path);

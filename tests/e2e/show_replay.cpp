@@ -52,6 +52,8 @@ void restore(const ShowState& s) {
 
 // The row playback started at: nothing before it was ever heard.
 int32_t first_row_heard = 0;
+// The live frames' hashes are of their colours alone (Trace::colour_only).
+bool colours_only = false;
 
 void catch_up(int32_t row, int32_t limit) {
     for (int32_t steps = 0; steps < limit; ++steps) {
@@ -84,6 +86,10 @@ uint64_t draw_at(int32_t* fed_row, int32_t row, bool* jolt, int32_t steps_at_row
     const bool shaking = shaking_scene();
     call_scene_handler(row / 64, row % 64);
     *jolt = shaking && shake_level == 7;
+    if (colours_only) {
+        return colour_hash(reinterpret_cast<const uint8_t*>(frame_buffer),
+                           frame_width * sizeof(Pixel), frame_width, frame_height);
+    }
     return frame_hash(frame_buffer);
 }
 
@@ -266,8 +272,24 @@ int32_t row_heard(const SoundClock& clock, uint64_t ns) {
     return std::min(row, song_rows - 1);
 }
 
+uint64_t colour_hash(const uint8_t* pixels, size_t pitch, int width, int height) {
+    uint64_t hash = fnv_offset_basis;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = pixels + static_cast<size_t>(y) * pitch;
+        for (int x = 0; x < width; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                hash ^= row[4 * x + c];
+                hash *= fnv_prime;
+            }
+            hash *= fnv_prime;  // the fourth byte, 0
+        }
+    }
+    return hash;
+}
+
 Replay replay_show(const Trace& trace, const SoundClock& clock) {
     Replay replay;
+    colours_only = trace.colour_only;
     start_capture();
     first_row_heard = clock.start_order * 64;
     Search search{&trace, &clock, clock.start_order * 64 - 1, &replay,

@@ -70,6 +70,10 @@ struct Replay {
     int32_t hidden_frames = 0;  // drawn and flipped but never on the screen
 };
 
+// 64-bit FNV-1a over a 32-bit frame's rows with each pixel's fourth byte taken
+// as 0: its colours alone, as an X server shows them.
+uint64_t colour_hash(const uint8_t* pixels, size_t pitch, int width, int height);
+
 // Replays the show from the start of the run (start-up state, the music at
 // the clock's start order) through the traced frames.
 Replay replay_show(const Trace& trace, const SoundClock& clock);

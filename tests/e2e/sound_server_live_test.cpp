@@ -24,6 +24,7 @@
 #include "tests/e2e/pause_detector.h"
 #include "tests/e2e/pause_rule.h"
 #include "tests/e2e/pipe_ear.h"
+#include "tests/e2e/screen_grabber.h"
 #include "tests/e2e/show_replay.h"
 
 namespace {
@@ -45,6 +46,9 @@ struct ServerSetup {
     // ear whose delay is known by construction (pipe_ear.h), beside the
     // monitor's.
     bool known_delay_ear = false;
+    // The Windows build (QUORVEL_WINE_INTRO) under Wine, its screen read
+    // from the X server (screen_grabber.h) instead of through the trace shim.
+    bool under_wine = false;
     // Busy processes at nice 10 beside the intro for the whole run, as a
     // compile in the background on a two-core desktop.
     int busy_loops = 0;
@@ -308,6 +312,15 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
 
     MonitorRecorder recorder;
     start_monitor_recorder(&recorder, value_of(server_env, "PULSE_SERVER"));
+    ScreenGrabber grabber;
+    if (setup.under_wine) {
+        // A Wine server left from programs started without this display
+        // would give the intro its display-less desktop: wait until it has gone.
+        std::system(
+            "WINEPREFIX=${WINEPREFIX:-${QUORVEL_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvel}"
+            "/win64/wineprefix} wineserver -w 2>/dev/null");
+        if (!std::getenv("QUORVEL_WINE_NO_SCREEN")) start_screen_grabber(&grabber);
+    }
     PauseDetector detector;
     start_pause_detector(&detector, 20000000);
 
@@ -340,6 +353,14 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
         }
     }
     options.give_up_after_s = stop_after_s + 60;
+    if (setup.under_wine) {
+        const char* exe = std::getenv("QUORVEL_WINE_INTRO");
+        options.intro_path = exe ? exe : "";
+        options.wrapper = {std::string(QUORVEL_SOURCE_DIR) + "/tools/wine_run.sh"};
+        options.trace = false;
+        // Wine starts slowly, and the show runs to its end.
+        options.give_up_after_s = 180;
+    }
     std::vector<pid_t> busy;
     for (int i = 0; i < setup.busy_loops; ++i) {
         busy.push_back(start_program({"nice", "-n", "10", "sh", "-c", "while :; do :; done"}, {},
@@ -350,6 +371,9 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
         if (pid > 0) kill(pid, SIGKILL);
         if (pid > 0) wait_for_exit(pid, std::chrono::seconds(5));
     }
+    // Read until the intro has gone, and no further: the desktop after it is
+    // no frame of the show.
+    const Trace grabbed = setup.under_wine ? stop_screen_grabber(&grabber) : Trace{};
     // What the sink still holds reaches the monitor shortly after.
     const timespec settle{0, 300000000};
     nanosleep(&settle, nullptr);
@@ -426,10 +450,28 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
     // with it; anywhere else a lost frame is a fault.
     EXPECT_EQ(unexplained_frames_lost, 0) << "song frames never reached the sink";
 
-    const Trace trace = read_trace(out.run.trace_path);
+    Trace trace = setup.under_wine ? grabbed : read_trace(out.run.trace_path);
+    if (setup.under_wine) {
+        EXPECT_EQ(grabber.error, "");
+        std::printf("%s: the screen read %llu times, %zu changes seen, the longest read %.1f ms\n",
+                    setup.name, static_cast<unsigned long long>(grabber.grabs), trace.frames.size(),
+                    grabber.longest_grab_ms);
+    }
     out.frames_on_screen = trace.frames.size();
     SoundClock clock = clock_from_ear(
         rec.reads, [&rec](int64_t f) { return monitor_frame_ns(rec, f); }, out.song, start_order);
+    // Where the sound stopped being the song (under Wine on a busy machine
+    // the sink hears gaps and, now and then, sound out of order), the ear's
+    // clock ends: the screen is judged up to half a second before it.
+    if (setup.under_wine && out.song.corrupt) {
+        const double end_ns = heard_at_ns(clock, out.song.frames_matched) - 5e8;
+        const size_t before = trace.frames.size();
+        while (!trace.frames.empty() && static_cast<double>(trace.frames.back().ns) > end_ns) {
+            trace.frames.pop_back();
+        }
+        std::printf("%s: the screen judged up to the sound's fault: %zu of %zu changes\n",
+                    setup.name, trace.frames.size(), before);
+    }
     const Replay replay = replay_against(trace, out.stalls, &clock);
     out.block_ms = static_cast<double>(rec.block_frames) / rate * 1e3;
     jolts_heard(trace, replay, clock, start_order, &out.jolts, &out.jolt_rows);
@@ -622,6 +664,42 @@ TEST_P(ThroughASoundServer, TheSinkHearsTheSongWholeAndTheJoltsLandWithTheSnares
     check_jolts(setup, runs, runs_per_setup);
 }
 
+// The Windows build under Wine (make sync-windows names it in
+// QUORVEL_WINE_INTRO; run on a 640x480 screen): Wine's winepulse plays into a
+// private PulseAudio null sink what the intro gives WASAPI, the sink's monitor
+// is recorded and the screen read from the X server, on one clock. From
+// order 18 (two orders of pages shaking with the beat) to the show's end,
+// so that the intro ends by itself and reports where its delay came from.
+// For comparison: QUORVEL_WINE_SDL_DRIVER=wasapi plays through SDL's own
+// WASAPI driver instead; QUORVEL_WINE_NO_SCREEN=1 leaves the screen unread;
+// QUORVEL_WINE_RUNS=1 makes one run instead of two.
+TEST(UnderWine, TheSinkHearsTheSongWholeAndTheJoltsLandWithTheSnares) {
+    const char* exe = std::getenv("QUORVEL_WINE_INTRO");
+    if (!exe || !*exe) GTEST_SKIP() << "QUORVEL_WINE_INTRO names no Windows build of the intro";
+    const char* sdl = std::getenv("QUORVEL_WINE_SDL_DRIVER");
+    const ServerSetup setup = {
+        "wine_pulseaudio", "pulseaudio", "", sdl ? sdl : "", "", "", 0, false, true};
+    constexpr int32_t wine_start_order = 18;
+    const char* runs_text = std::getenv("QUORVEL_WINE_RUNS");
+    const size_t count = runs_text && std::atoi(runs_text) == 1 ? 1 : runs_per_setup;
+    ServerRun runs[runs_per_setup];
+    for (size_t i = 0; i < count; ++i) {
+        ServerRun& r = runs[i];
+        r = run_through(setup, wine_start_order, 0);
+        report(setup, r);
+        EXPECT_EQ(r.run.exit_code, 0);
+        if (!sdl) {
+            EXPECT_NE(r.latency_line.find("wasapi (direct)"), std::string::npos) << r.latency_line;
+            EXPECT_NE(r.latency_line.find("from the device's own clock"), std::string::npos)
+                << r.latency_line;
+        }
+        // The whole song from the start order on, sample for sample.
+        EXPECT_EQ(r.song.frames_matched, r.song_frames);
+        EXPECT_EQ(r.longest_gap_ms, 0.0) << r.song.gaps.size() << " gaps in the sound";
+    }
+    check_jolts(setup, runs, count);
+}
+
 const ServerSetup setups[] = {
     {"pulseaudio", "pulseaudio", "", "pulseaudio", ""},
     {"pipewire_default_driver", "pipewire", "1024", "", ""},
@@ -636,8 +714,8 @@ const ServerSetup setups[] = {
     {"pulseaudio_sink_suspended", "pulseaudio", "", "pulseaudio", "", "sink", 0.5},
     // A compile beside the show on a two-core desktop: two busy processes at
     // nice 10 for the whole run.
-    {"pulseaudio_under_load", "pulseaudio", "", "pulseaudio", "", "", 0, false, 2},
-    {"pipewire_under_load", "pipewire", "", "", "", "", 0, false, 2},
+    {"pulseaudio_under_load", "pulseaudio", "", "pulseaudio", "", "", 0, false, false, 2},
+    {"pipewire_under_load", "pipewire", "", "", "", "", 0, false, false, 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Servers, ThroughASoundServer, testing::ValuesIn(setups),

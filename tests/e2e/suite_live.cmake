@@ -16,8 +16,10 @@ target_sources(${name} PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/e2e/pause_rule.cpp ${CMAKE_CURRENT_SOURCE_DIR}/e2e/pipe_ear.cpp)
 target_link_libraries(${name} PRIVATE PkgConfig::QUORVEL_PULSE_SIMPLE)
 # The focus test runs under openbox, on a server of its own.
-pkg_check_modules(QUORVEL_E2E_X11 REQUIRED IMPORTED_TARGET x11)
+pkg_check_modules(QUORVEL_E2E_X11 REQUIRED IMPORTED_TARGET x11 xext)
 target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/display/display_x11.cpp)
+# The Windows build under Wine is watched from the X server (MIT-SHM).
+target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/e2e/screen_grabber.cpp)
 target_link_libraries(${name} PRIVATE PkgConfig::QUORVEL_E2E_X11)
 add_test(NAME ${name}_openbox COMMAND ${QUORVEL_XVFB} $<TARGET_FILE:${name}>)
 set_tests_properties(${name}_openbox PROPERTIES LABELS "${label}" TIMEOUT 300 RUN_SERIAL TRUE
