@@ -3,6 +3,7 @@
 # libraries without debug information, from Debian's own sources:
 #   zlib, libpng1.6, libsdl2, libopenmpt   (tools/debian_source.sh fetches them)
 #   googletest                             (/usr/src/googletest, package googletest)
+#   benchmark (Google Benchmark)           (tools/debian_source.sh; for bench/ only)
 # Each goes into a folder of its own in the cache outside the clone, named by
 # its Debian version, and is reused by every later build:
 #   ${QUORVEL_CACHE:-~/.cache/quorvel}/win64/<package>-<version>/{include,lib}
@@ -30,7 +31,7 @@ googletest_version() { dpkg-query -W -f='${Version}' googletest 2>/dev/null; }
 
 started=$(date +%s)
 step=0
-steps=5
+steps=6
 progress() {
   step=$((step + 1))
   echo "[windows libs $step/$steps, $(($(date +%s) - started)) s] $*" >&2
@@ -164,6 +165,14 @@ gtest_ver=$(googletest_version)
 [ -n "$gtest_ver" ] || { echo "build_windows_libs.sh: needs the package googletest" >&2; exit 1; }
 build_one googletest "$gtest_ver" "GoogleTest" build_cmake_project /usr/src/googletest \
   -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=OFF
+# For the benchmarks under Wine (cmake -DQUORVEL_BENCH=ON with the toolchain file).
+src_bench=$(source_dir benchmark)
+# Debian's sources take the version from git, which a source package has not.
+bench_ver=$(version_of "$src_bench" benchmark)
+build_one benchmark "$bench_ver" "Google Benchmark" build_cmake_project \
+  "$src_bench" -DGIT_VERSION="${bench_ver%%-*}" -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
+  -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_INSTALL_DOCS=OFF -DBENCHMARK_ENABLE_LTO=OFF
+keep_licence "$src_bench/LICENSE"
 
 echo "[windows libs done, $(($(date +%s) - started)) s]" >&2
 (IFS=';'; echo "${prefixes[*]}")

@@ -46,7 +46,7 @@ prefixes=$("$here/build_windows_libs.sh" --print 2>/dev/null)
   IFS=';' read -r -a dirs <<<"$prefixes"
   for dir in "${dirs[@]}"; do
     name=$(basename "$dir")
-    case "$name" in googletest-*) continue ;; esac
+    case "$name" in googletest-* | benchmark-*) continue ;; esac
     printf '\n%s\n%s\n\n' "==== $name" "$(printf '=%.0s' {1..78})"
     cat "$dir/LICENCE.txt"
   done
