@@ -358,6 +358,13 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
         options.intro_path = exe ? exe : "";
         options.wrapper = {std::string(QUORVEL_SOURCE_DIR) + "/tools/wine_run.sh"};
         options.trace = false;
+        // SDL's software renderer (GDI) unless the caller chose: Wine turns
+        // Direct3D into OpenGL, on Xvfb Mesa's software rasterizer, which
+        // takes the processor Wine's sound needs and hands frames to the X
+        // server well after SDL's present has returned.
+        if (!std::getenv("SDL_RENDER_DRIVER")) {
+            options.environment.push_back({"SDL_RENDER_DRIVER", "software"});
+        }
         // Wine starts slowly, and the show runs to its end.
         options.give_up_after_s = 180;
     }
@@ -670,6 +677,8 @@ TEST_P(ThroughASoundServer, TheSinkHearsTheSongWholeAndTheJoltsLandWithTheSnares
 // is recorded and the screen read from the X server, on one clock. From
 // order 18 (two orders of pages shaking with the beat) to the show's end,
 // so that the intro ends by itself and reports where its delay came from.
+// The picture goes out through SDL's software renderer (GDI) unless
+// SDL_RENDER_DRIVER says otherwise (direct3d: Wine's Direct3D, see the README).
 // For comparison: QUORVEL_WINE_SDL_DRIVER=wasapi plays through SDL's own
 // WASAPI driver instead; QUORVEL_WINE_NO_SCREEN=1 leaves the screen unread;
 // QUORVEL_WINE_RUNS=1 makes one run instead of two.
