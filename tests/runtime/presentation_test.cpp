@@ -109,74 +109,33 @@ TEST_F(Handoff, FrameCountsAsTakenWhateverThePresenterSaid) {
     EXPECT_EQ(frame_ready.load(), 0);
 }
 
-// The wait from a frame's read to its flip, the hand-off played forward:
-// present ticks on the grid of 0, 50, 100, ... ms; catch-up ticks on 42, 56,
-// 70, ... ms; each case gives the latest tick of each that had run.
-TEST(WaitToFlip, TheTickThatShowsTheFrameDrawnFromARead) {
-    constexpr int64_t ms = 1000000;
+// The lead asked of the music: half a tick, the frames' measured wait from
+// reading the clock to their flip (the median of the last frames, a wait too
+// long to be real counted as two periods), and the display's flip to light.
+TEST_F(Handoff, TheLeadIsHalfATickTheWaitFromReadToFlipAndTheDisplaysDelay) {
+    display_latency_reset();  // the display's first guess: 10 ms
     struct Case {
         const char* name;
-        int64_t now_ms, draw_ms, present_tick_ms, catch_up_tick_ms;
-        int64_t wait_ms;
-        bool pending = false;  // a present tick found nothing
+        int64_t read_before_flip_ns;
+        uint32_t lead_ms;
     };
     const Case cases[] = {
-        {"no tick yet: the typical wait", 5, 10, 0, 0, 40},
-        {"read just after a tick", 51, 10, 50, 42, 49},
-        {"read late, still finished for the next tick", 80, 10, 50, 42, 20},
-        {"finished exactly at the tick", 90, 10, 50, 42, 10},
-        {"finished too late: the next catch-up tick", 95, 10, 50, 84, 17},
-        {"finished too late, no catch-up tick yet: the present tick after", 95, 10, 50, 0, 55},
-        {"drawn for longer than a period: the catch-up before the present tick", 55, 60, 50, 42,
-         71},
-        {"ticks since the latest stamp count on the grid", 260, 10, 50, 42, 40},
-        {"never longer than two periods", 60, 1000, 50, 42, 100},
-        {"a tick found nothing: the catch-up shows the frame once finished", 60, 10, 50, 56, 10,
-         true},
-        {"a tick found nothing, finished just after a catch-up: the present tick", 96, 3, 50, 84, 4,
-         true},
+        {"read 30 ms before the flip", 30000000, 25 + 30 + 10},
+        {"read 42 ms before the flip", 42000000, 25 + 42 + 10},
+        {"a wait of a second counts as two periods", 1000000000, 25 + 100 + 10},
     };
+    uint64_t tick = 0;
     for (const Case& c : cases) {
-        EXPECT_EQ(
-            presentation_wait_to_flip_ns(c.now_ms * ms, c.draw_ms * ms, c.present_tick_ms * ms,
-                                         c.catch_up_tick_ms * ms, 40 * ms, c.pending),
-            c.wait_ms * ms)
-            << c.name;
+        // Enough frames for the median to be all this case's.
+        for (int frame = 0; frame < 15; ++frame) {
+            presentation_note_frame_read(presentation_now_ns() - c.read_before_flip_ns);
+            finish_frame();
+            advance_to(++tick * 50);
+        }
+        // The wait is timed on the real clock: allow a slow machine a little.
+        EXPECT_NEAR(presentation_lead_ms(), c.lead_ms, 2) << c.name;
     }
-}
-
-// The lead asked of the music: half a tick, the wait until the frame drawn
-// now is flipped (once the ticks run, the next tick's time), and the display's
-// flip to light.
-TEST_F(Handoff, TheLeadIsHalfATickTheWaitToTheFlipAndTheDisplaysDelay) {
-    display_latency_reset();  // the display's first guess: 10 ms
-    // Frames drawn in 5 ms (enough of them for the median to be theirs).
-    for (int frame = 0; frame < 15; ++frame)
-        presentation_note_frame_read(presentation_now_ns() - 5000000);
-    finish_frame();
-    advance_to(50);  // the tick has just run: the next is a period away
-    // The ticks are stamped on the real clock: allow a slow machine a little.
-    EXPECT_NEAR(presentation_lead_ms(), 25 + 50 + 10, 2);
     EXPECT_EQ(presentation_lead_most_ms(), 25u + 100 + 40);
-}
-
-// Every turn feeds the timeline, so the music asked for never runs
-// backwards from one turn to the next: not when the display's estimate falls.
-TEST_F(Handoff, TheMusicAskedForNeverRunsBackwards) {
-    display_latency_reset();
-    for (int frame = 0; frame < 15; ++frame)
-        presentation_note_frame_read(presentation_now_ns() - 5000000);
-    finish_frame();
-    advance_to(50);
-    for (size_t i = 0; i < display_latency_window; ++i) display_latency_record(40000000);
-    const int64_t slow_read = presentation_now_ns();
-    const int64_t slow_asked = slow_read + int64_t{presentation_lead_ms()} * 1000000;
-    for (size_t i = 0; i < display_latency_window; ++i) display_latency_record(5000000);
-    const int64_t fast_read = presentation_now_ns();
-    const int64_t fast_asked = fast_read + int64_t{presentation_lead_ms()} * 1000000;
-    // The nearest millisecond either way.
-    EXPECT_GE(fast_asked, slow_asked - 1000000);
-    display_latency_reset();
 }
 
 TEST(StartTimers, ResolutionIsTheFinestTheServiceOffers) {
