@@ -344,6 +344,17 @@ int32_t start_order_from_environment() {
 
 uint32_t real_get_version() { return MODULE_PLAYER_VERSION; }
 
+// The clock before any device has spoken: what the device holds is taken to
+// be `held` frames until its wakes, its server or its own clock tell better.
+void reset_clock(int64_t held) {
+    latency_frames.store(held);
+    period_frames.store(0);
+    server_answers.store(0);
+    stream_timing_used.store(false);
+    latest_median_reset(&answered_latency);
+    latest_median_reset(&answered_epoch);
+}
+
 // The system's own output on the default device, where there is one: the
 // player's settings first (its thread calls fill at once), then the device.
 bool open_system_output(const SoundOutputOps* output, uint32_t frequency) {
@@ -352,12 +363,7 @@ bool open_system_output(const SoundOutputOps* output, uint32_t frequency) {
     player.driver = output->name;
     player.silent_driver = false;
     player.stream_timed = false;
-    latency_frames.store(device_buffer_frames);
-    period_frames.store(0);
-    server_answers.store(0);
-    stream_timing_used.store(false);
-    latest_median_reset(&answered_latency);
-    latest_median_reset(&answered_epoch);
+    reset_clock(device_buffer_frames);
     player.output = output;
     if (!output->open(frequency, device_buffer_frames, fill)) {
         player = Player{};
@@ -429,16 +435,11 @@ int32_t real_init(int32_t device, uint32_t frequency, uint32_t) {
     // sound card still holds about one more buffer ahead of the one it plays,
     // until the device's wakes or the server tell better.
     player.silent_driver = driver_is_silent(driver);
-    latency_frames.store(player.silent_driver ? 0 : obtained.samples);
-    period_frames.store(0);
-    server_answers.store(0);
-    latest_median_reset(&answered_latency);
-    latest_median_reset(&answered_epoch);
+    reset_clock(player.silent_driver ? 0 : obtained.samples);
     // SDL's own stream tells best when its frames are heard; where it was not
     // caught (or plays at another rate), the server is asked about it from outside.
     player.stream_timed =
         pulse && pulse_stream_tap_caught() && pulse_stream_tap_rate() == frequency;
-    stream_timing_used.store(false);
     if (pulse && !player.stream_timed)
         server_queue_watch_start(on_server_queue, buffer_sequence, 100);
     // The device runs from now on, silent until play: the server settles on
