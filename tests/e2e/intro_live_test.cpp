@@ -66,7 +66,8 @@ Checked run_and_check(const char* name, int32_t start_order, double stop_after_s
     EXPECT_EQ(c.replay.mismatch, static_cast<size_t>(-1))
         << "frame " << c.replay.mismatch << " of " << c.trace.frames.size()
         << " matches no frame the scenes draw at the rows heard around it ("
-        << c.replay.mismatch_first_row << ".." << c.replay.mismatch_last_row << ")";
+        << c.replay.mismatch_first_row << ".." << c.replay.mismatch_last_row << ")"
+        << (c.replay.gave_up ? ", as far as the search went before its bound on work" : "");
     return c;
 }
 

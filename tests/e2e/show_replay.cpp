@@ -298,6 +298,7 @@ Replay replay_show(const Trace& trace, const SoundClock& clock) {
     if (!explain_from(search, 0, &furthest)) {
         replay.frames.clear();
         replay.mismatch = furthest;
+        replay.gave_up = search.draws_left < 0;
         // The rows tried for it, as far as the search can tell them now.
         search.fed_row = clock.start_order * 64 - 1;
         candidate_rows(search, furthest, &replay.mismatch_first_row, &replay.mismatch_last_row);

@@ -67,6 +67,9 @@ struct Replay {
     std::vector<ReplayedFrame> frames;
     size_t mismatch = static_cast<size_t>(-1);              // first live frame no position explains
     int32_t mismatch_first_row = 0, mismatch_last_row = 0;  // the rows tried for it
+    // The search stopped at its bound on work: not every way of explaining the
+    // mismatched frame was tried.
+    bool gave_up = false;
     int32_t hidden_frames = 0;  // drawn and flipped but never on the screen
 };
 

@@ -275,7 +275,8 @@ Replay replay_against(const Trace& trace, const std::vector<Stall>& stalls, Soun
     EXPECT_EQ(replay.mismatch, static_cast<size_t>(-1))
         << "frame " << replay.mismatch << " of " << trace.frames.size()
         << " matches no frame the scenes draw at the rows heard around it ("
-        << replay.mismatch_first_row << ".." << replay.mismatch_last_row << ")";
+        << replay.mismatch_first_row << ".." << replay.mismatch_last_row << ")"
+        << (replay.gave_up ? ", as far as the search went before its bound on work" : "");
     return replay;
 }
 
