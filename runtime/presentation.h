@@ -27,11 +27,40 @@ constexpr int64_t presentation_read_to_flip_first_guess_ns =
     int64_t{presentation_period_ms} * 1000000 - display_latency_first_guess_ns;
 // No frame is counted as waiting longer (a missed tick and the catch-up).
 constexpr int64_t presentation_read_to_flip_most_ns = 2 * int64_t{presentation_period_ms} * 1000000;
-// The lead: the half period above, the measured time from the position's read
-// to the frame's flip (the median of the last frames), and the display's
-// measured time from flip to light (the upload, the present and its wait for
-// the vertical blank), to the nearest millisecond.
+// The catch-up timer's period: a frame that missed its tick goes up with the
+// first of these ticks after it is finished.
+constexpr uint32_t presentation_catch_up_period_ms = 14;
+// The lead: the half period above, the wait from now (the position's read) to
+// the flip of the frame drawn from it, and the display's measured time from
+// flip to light (the upload, the present and its wait for the vertical
+// blank); never so short that the music would be asked for an earlier moment
+// than the turn before asked for (presentation_lead_from).
 uint32_t presentation_lead_ms();
+// The lead in whole milliseconds that asks, from a read at now_ns, for the
+// moment wanted_ns, or for *asked_ns (the moment the turn before asked for)
+// where that is later; rounded up, and *asked_ns moved to now_ns plus it. The
+// player reads its clock after now_ns, so no turn asks for an earlier moment
+// than the turn before: rounded to the nearest, a lead held at the same moment
+// would put it half a millisecond either side, and a turn next to a row's
+// start would see the row, then the one before it, then the row again.
+uint32_t presentation_lead_from(int64_t now_ns, int64_t wanted_ns, int64_t* asked_ns);
+// The wait from a read at now_ns to the flip of a frame drawn from it: the
+// hand-off played forward on the ticks' own grids from the state at the read,
+// the frame finished the time frames take to draw after it. A present tick
+// shows a finished frame and otherwise leaves the catch-up pending; a
+// catch-up tick shows a finished frame while one is pending. Every turn reads
+// so, also one that finds a frame still waiting and draws nothing: every turn
+// feeds the timeline, which must see no further than the next frame drawn. A frame is read
+// whenever the main loop gets to it, so the wait is worked out for each frame
+// rather than taken as a typical one. The ticks' grids are placed by the
+// times the latest ticks ran (0: none yet, and the measured typical wait
+// stands in); at most presentation_read_to_flip_most_ns.
+int64_t presentation_wait_to_flip_ns(int64_t now_ns, int64_t draw_ns, int64_t present_tick_at_ns,
+                                     int64_t catch_up_tick_at_ns, int64_t typical_wait_ns,
+                                     bool tick_pending);
+// Main loop: how long the frames take to draw, from the position's read to
+// the frame being ready (the median of the last frames).
+int64_t presentation_draw_ns();
 // The most that lead can become, with the slowest display allowed for.
 uint32_t presentation_lead_most_ms();
 // Main loop: the frame just finished was drawn from the position read at

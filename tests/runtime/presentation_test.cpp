@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/display_latency.h"
@@ -109,33 +110,113 @@ TEST_F(Handoff, FrameCountsAsTakenWhateverThePresenterSaid) {
     EXPECT_EQ(frame_ready.load(), 0);
 }
 
-// The lead asked of the music: half a tick, the frames' measured wait from
-// reading the clock to their flip (the median of the last frames, a wait too
-// long to be real counted as two periods), and the display's flip to light.
-TEST_F(Handoff, TheLeadIsHalfATickTheWaitFromReadToFlipAndTheDisplaysDelay) {
-    display_latency_reset();  // the display's first guess: 10 ms
+// The wait from a frame's read to its flip, the hand-off played forward:
+// present ticks on the grid of 0, 50, 100, ... ms; catch-up ticks on 42, 56,
+// 70, ... ms; each case gives the latest tick of each that had run.
+TEST(WaitToFlip, TheTickThatShowsTheFrameDrawnFromARead) {
+    constexpr int64_t ms = 1000000;
     struct Case {
         const char* name;
-        int64_t read_before_flip_ns;
-        uint32_t lead_ms;
+        int64_t now_ms, draw_ms, present_tick_ms, catch_up_tick_ms;
+        int64_t wait_ms;
+        bool pending = false;  // a present tick found nothing
     };
     const Case cases[] = {
-        {"read 30 ms before the flip", 30000000, 25 + 30 + 10},
-        {"read 42 ms before the flip", 42000000, 25 + 42 + 10},
-        {"a wait of a second counts as two periods", 1000000000, 25 + 100 + 10},
+        {"no tick yet: the typical wait", 5, 10, 0, 0, 40},
+        {"read just after a tick", 51, 10, 50, 42, 49},
+        {"read late, still finished for the next tick", 80, 10, 50, 42, 20},
+        {"finished exactly at the tick", 90, 10, 50, 42, 10},
+        {"finished too late: the next catch-up tick", 95, 10, 50, 84, 17},
+        {"finished too late, no catch-up tick yet: the present tick after", 95, 10, 50, 0, 55},
+        {"drawn for longer than a period: the catch-up before the present tick", 55, 60, 50, 42,
+         71},
+        {"ticks since the latest stamp count on the grid", 260, 10, 50, 42, 40},
+        {"never longer than two periods", 60, 1000, 50, 42, 100},
+        {"a tick found nothing: the catch-up shows the frame once finished", 60, 10, 50, 56, 10,
+         true},
+        {"a tick found nothing, finished just after a catch-up: the present tick", 96, 3, 50, 84, 4,
+         true},
     };
-    uint64_t tick = 0;
     for (const Case& c : cases) {
-        // Enough frames for the median to be all this case's.
-        for (int frame = 0; frame < 15; ++frame) {
-            presentation_note_frame_read(presentation_now_ns() - c.read_before_flip_ns);
-            finish_frame();
-            advance_to(++tick * 50);
-        }
-        // The wait is timed on the real clock: allow a slow machine a little.
-        EXPECT_NEAR(presentation_lead_ms(), c.lead_ms, 2) << c.name;
+        EXPECT_EQ(
+            presentation_wait_to_flip_ns(c.now_ms * ms, c.draw_ms * ms, c.present_tick_ms * ms,
+                                         c.catch_up_tick_ms * ms, 40 * ms, c.pending),
+            c.wait_ms * ms)
+            << c.name;
     }
+}
+
+// The lead asked of the music: half a tick, the wait until the frame drawn
+// now is flipped (once the ticks run, the next tick's time), and the display's
+// flip to light.
+TEST_F(Handoff, TheLeadIsHalfATickTheWaitToTheFlipAndTheDisplaysDelay) {
+    display_latency_reset();  // the display's first guess: 10 ms
+    // Frames drawn in 5 ms (enough of them for the median to be theirs).
+    for (int frame = 0; frame < 15; ++frame)
+        presentation_note_frame_read(presentation_now_ns() - 5000000);
+    finish_frame();
+    advance_to(50);  // the tick has just run: the next is a period away
+    // The ticks are stamped on the real clock: allow a slow machine a little.
+    EXPECT_NEAR(presentation_lead_ms(), 25 + 50 + 10, 2);
     EXPECT_EQ(presentation_lead_most_ms(), 25u + 100 + 40);
+}
+
+// Every turn feeds the timeline, so the music asked for never runs
+// backwards from one turn to the next: not when the display's estimate falls.
+TEST_F(Handoff, TheMusicAskedForNeverRunsBackwards) {
+    display_latency_reset();
+    for (int frame = 0; frame < 15; ++frame)
+        presentation_note_frame_read(presentation_now_ns() - 5000000);
+    finish_frame();
+    advance_to(50);
+    for (size_t i = 0; i < display_latency_window; ++i) display_latency_record(40000000);
+    // Each lead counts from the clock's reading inside the call, between the
+    // readings taken before and after it: the later moment asked for is at
+    // least the earlier one only if the later call's "after" plus its lead
+    // reaches the earlier call's "before" plus its lead.
+    const int64_t slow_before = presentation_now_ns();
+    const int64_t slow_lead = int64_t{presentation_lead_ms()} * 1000000;
+    for (size_t i = 0; i < display_latency_window; ++i) display_latency_record(5000000);
+    const int64_t fast_lead = int64_t{presentation_lead_ms()} * 1000000;
+    const int64_t fast_after = presentation_now_ns();
+    EXPECT_GE(fast_after + fast_lead, slow_before + slow_lead);
+    display_latency_reset();
+}
+
+// The lead in whole milliseconds: rounded up, and the moment asked for kept
+// as the read plus the lead the player is given, so that turns held at the
+// same moment never ask for an earlier one, however the reads fall within a
+// millisecond.
+TEST(PresentationLeadFrom, RoundsUpAndNeverAsksForAnEarlierMoment) {
+    constexpr int64_t ms = 1000000;
+    const struct {
+        const char* name;
+        int64_t now, wanted, asked_before;
+        uint32_t lead;
+    } cases[] = {
+        {"a whole millisecond", 1000 * ms, 1075 * ms, 0, 75},
+        {"a fraction rounds up", 1000 * ms, 1075 * ms + 200000, 0, 76},
+        {"the turn before asked later", 1000 * ms + 300000, 1040 * ms, 1075 * ms + 400000, 76},
+        {"the turn before asked for this very read", 1075 * ms, 1040 * ms, 1075 * ms, 0},
+        {"nothing wanted before now", 1000 * ms, 990 * ms, 0, 0},
+    };
+    for (const auto& c : cases) {
+        int64_t asked = c.asked_before;
+        EXPECT_EQ(presentation_lead_from(c.now, c.wanted, &asked), c.lead) << c.name;
+        EXPECT_EQ(asked, c.now + int64_t{c.lead} * ms) << c.name;
+        EXPECT_GE(asked, std::max(c.wanted, c.asked_before)) << c.name;
+    }
+    // Turns a fraction of a millisecond apart while the frame waits: what each
+    // wants falls (the flip it foresees is the one already asked for), so the
+    // moment stays held, and it never goes back.
+    int64_t asked = 0;
+    int64_t last = 0;
+    for (int64_t turn = 0; turn < 400; ++turn) {
+        const int64_t now = 7600 * ms + turn * 317000;
+        presentation_lead_from(now, 7682 * ms + 500000 - turn * 1000, &asked);
+        EXPECT_GE(asked, last) << "turn " << turn;
+        last = asked;
+    }
 }
 
 TEST(StartTimers, ResolutionIsTheFinestTheServiceOffers) {
