@@ -49,6 +49,9 @@ struct ServerSetup {
     // The Windows build (QUORVEL_WINE_INTRO) under Wine, its screen read
     // from the X server (screen_grabber.h) instead of through the trace shim.
     bool under_wine = false;
+    // Busy processes at nice 10 beside the intro for the whole run, as a
+    // compile in the background on a two-core desktop.
+    int busy_loops = 0;
 };
 
 // When the fault comes: well into the first section with jolts, with more
@@ -366,7 +369,16 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
         // Wine starts slowly, and the show runs to its end.
         options.give_up_after_s = 180;
     }
+    std::vector<pid_t> busy;
+    for (int i = 0; i < setup.busy_loops; ++i) {
+        busy.push_back(start_program({"nice", "-n", "10", "sh", "-c", "while :; do :; done"}, {},
+                                     "/dev/null"));
+    }
     out.run = run_intro_process(options);
+    for (const pid_t pid : busy) {
+        if (pid > 0) kill(pid, SIGKILL);
+        if (pid > 0) wait_for_exit(pid, std::chrono::seconds(5));
+    }
     // Read until the intro has gone, and no further: the desktop after it is
     // no frame of the show.
     const Trace grabbed = setup.under_wine ? stop_screen_grabber(&grabber) : Trace{};
@@ -710,6 +722,9 @@ const ServerSetup setups[] = {
     {"pulseaudio_server_stopped", "pulseaudio", "", "pulseaudio", "", "server", 0.5},
     {"pulseaudio_intro_stopped", "pulseaudio", "", "pulseaudio", "", "intro", 0.3},
     {"pulseaudio_sink_suspended", "pulseaudio", "", "pulseaudio", "", "sink", 0.5},
+    // A compile beside the show on a two-core desktop: two busy processes at
+    // nice 10 for the whole run.
+    {"pulseaudio_under_load", "pulseaudio", "", "pulseaudio", "", "", 0, false, false, 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Servers, ThroughASoundServer, testing::ValuesIn(setups),
