@@ -273,15 +273,13 @@ int32_t row_heard(const SoundClock& clock, uint64_t ns) {
 }
 
 uint64_t colour_hash(const uint8_t* pixels, size_t pitch, int width, int height) {
+    constexpr uint8_t no_fourth_byte = 0;
     uint64_t hash = fnv_offset_basis;
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = pixels + static_cast<size_t>(y) * pitch;
         for (int x = 0; x < width; ++x) {
-            for (int c = 0; c < 3; ++c) {
-                hash ^= row[4 * x + c];
-                hash *= fnv_prime;
-            }
-            hash *= fnv_prime;  // the fourth byte, 0
+            hash = fnv1a64(row + 4 * x, 3, hash);
+            hash = fnv1a64(&no_fourth_byte, 1, hash);
         }
     }
     return hash;
