@@ -46,6 +46,12 @@ struct SoundOutputOps {
     // The output's thread (inside fill): the device clock's newest reading,
     // if there is one not yet taken.
     bool (*take_timing)(SoundOutputTiming* timing);
+    // Once closed: the least the device still held of what it had been
+    // given, in frames, each time the output came to fill it after it
+    // started; 0 when it ran dry at least once, -1 when it never looked.
+    // What plays the device's buffer out past that point (the system's
+    // mixer, a sound server) is not ours.
+    int64_t (*least_held_frames)();
 };
 
 // The system's own output for this run, or nullptr: SDL's drivers play. On

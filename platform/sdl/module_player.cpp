@@ -513,18 +513,26 @@ void report_latency() {
     // not one the server gives), and says so.
     const bool periods_added =
         stream_timing_used.load() && pulse_stream_tap_unreported_frames(period_frames.load()) > 0;
-    std::fprintf(stderr,
-                 "audio driver %s, buffer %u frames, server buffering asked %u frames, period %u "
-                 "frames, latency %lld frames (%.1f ms) from %s%s\n",
-                 player.driver, player.buffer_frames, player.server_buffering_frames,
-                 period_frames.load(), static_cast<long long>(latency),
-                 static_cast<double>(latency) * 1000.0 / player.frequency,
-                 player.silent_driver                         ? "a file writer (none)"
-                 : player.output && stream_timing_used.load() ? "the device's own clock"
-                 : stream_timing_used.load()                  ? "the stream's own timing"
-                 : answers > 0                                ? "the server's queue"
-                               : "the buffering asked and the audio thread's wakes",
-                 periods_added ? ", with two periods PipeWire's pulse layer leaves out added" : "");
+    // An output of the system's own says how close its device came to
+    // running dry: what went missing after that is not the player's.
+    char held[96] = "";
+    const int64_t least_held = player.output ? player.output->least_held_frames() : -1;
+    if (least_held >= 0) {
+        std::snprintf(held, sizeof held, "; the device held at least %lld frames at every fill",
+                      static_cast<long long>(least_held));
+    }
+    std::fprintf(
+        stderr,
+        "audio driver %s, buffer %u frames, server buffering asked %u frames, period %u "
+        "frames, latency %lld frames (%.1f ms) from %s%s%s\n",
+        player.driver, player.buffer_frames, player.server_buffering_frames, period_frames.load(),
+        static_cast<long long>(latency), static_cast<double>(latency) * 1000.0 / player.frequency,
+        player.silent_driver                         ? "a file writer (none)"
+        : player.output && stream_timing_used.load() ? "the device's own clock"
+        : stream_timing_used.load()                  ? "the stream's own timing"
+        : answers > 0                                ? "the server's queue"
+                      : "the buffering asked and the audio thread's wakes",
+        periods_added ? ", with two periods PipeWire's pulse layer leaves out added" : "", held);
 }
 
 int32_t real_free() {

@@ -79,6 +79,8 @@ struct Output {
     int64_t frames_written = 0;
     bool timing_fresh = false;
     SoundOutputTiming timing = {};
+    // The least the device held at a wake once started (-1: not yet woken).
+    int64_t least_held = -1;
 };
 
 Output output;
@@ -181,9 +183,13 @@ void read_clock(Device* device) {
 }
 
 // Fills the room in the device's buffer. False when the device has gone.
-bool fill_room(Device* device) {
+// started: the device plays, and what it still holds counts for the report.
+bool fill_room(Device* device, bool started) {
     UINT32 padding = 0;
     if (FAILED(device->client->GetCurrentPadding(&padding))) return false;
+    if (started && (output.least_held < 0 || padding < output.least_held)) {
+        output.least_held = padding;
+    }
     uint32_t room = output.buffer_frames > padding ? output.buffer_frames - padding : 0;
     while (room > 0) {
         const uint32_t frames = std::min(room, output.piece_frames);
@@ -204,8 +210,8 @@ void run(Setup* setup) {
     const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
     Device device;
     // The buffer full of the player's silence before the device starts.
-    const bool opened =
-        com && open_device(&device) && fill_room(&device) && SUCCEEDED(device.client->Start());
+    const bool opened = com && open_device(&device) && fill_room(&device, false) &&
+                        SUCCEEDED(device.client->Start());
     {
         const std::lock_guard<std::mutex> hold(setup->lock);
         setup->opened = opened;
@@ -219,7 +225,7 @@ void run(Setup* setup) {
         read_clock(&device);
         // A device that has gone (unplugged, its server ended) plays no
         // more; the player's clock then holds its position.
-        playing = fill_room(&device);
+        playing = fill_room(&device, true);
     }
     release_device(&device);
     if (com) CoUninitialize();
@@ -236,6 +242,7 @@ bool wasapi_open(uint32_t rate, uint32_t buffer_frames, SoundOutputFill fill) {
     output.buffer_frames = 0;
     output.frames_written = 0;
     output.timing_fresh = false;
+    output.least_held = -1;
     output.stop.store(false);
     output.wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (!output.wake) return false;
@@ -281,9 +288,12 @@ bool wasapi_take_timing(SoundOutputTiming* timing) {
     return true;
 }
 
+int64_t wasapi_least_held_frames() { return output.least_held; }
+
 const SoundOutputOps wasapi_output = {
-    "wasapi (direct)", wasapi_open,  wasapi_buffer_frames,  wasapi_lock,
-    wasapi_unlock,     wasapi_close, wasapi_frames_written, wasapi_take_timing};
+    "wasapi (direct)",     wasapi_open,        wasapi_buffer_frames,
+    wasapi_lock,           wasapi_unlock,      wasapi_close,
+    wasapi_frames_written, wasapi_take_timing, wasapi_least_held_frames};
 
 }  // namespace
 
