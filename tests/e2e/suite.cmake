@@ -1,2 +1,4 @@
-# The rule that tells a pause of the whole machine from a fault, on made-up traces.
-target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/e2e/pause_rule.cpp)
+# The rules that tell a pause of the whole machine, and a gap of Wine's own
+# sound layer, from a fault, on made-up traces.
+target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/e2e/pause_rule.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wine_underflow.cpp)
