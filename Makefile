@@ -180,26 +180,32 @@ web-sync: deps-test web
 # cache). Left out, and left to the native stages: the live suites (an X
 # server's tools), the concurrency suites (ThreadSanitizer), and the tests
 # that start a program of their own the POSIX way (tests/CMakeLists.txt).
+# Then the native end-to-end suite watches the Windows intro from outside
+# (WINE_WATCHED): it plays into a private PulseAudio null sink whose monitor
+# is recorded while the X screen (640x480, the frame pixel for pixel) is
+# read; every screen change must be a frame the scenes draw and the sink
+# must hear the song, gaps only where a pause of the machine or Wine's own
+# stream running dry explains them.
 WIN64_CMAKE = cmake -S . -B build-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
 	-DCMAKE_BUILD_TYPE=Release -DQUORVEL_BENCH=OFF
+WINE_WATCHED = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=ON -DQUORVEL_BENCH=ON \
+		$(CMAKE_FLAGS) >/dev/null && \
+	cmake --build build -j $(JOBS) --target tests_e2e_live && \
+	cd build && QUORVEL_XVFB_SCREEN=640x480x24 QUORVEL_WINE_INTRO=$(CURDIR)/build-win64/quorvel.exe \
+		../tests/run_under_xvfb.sh tests/tests_e2e_live --gtest_filter='UnderWine.*'
 test-windows: deps-test deps-windows
 	$(WIN64_CMAKE) -DQUORVEL_TESTS=ON
 	cmake --build build-win64 -j $(JOBS)
 	cd build-win64 && ctest --output-on-failure -L 'unit|slow|wine_live'
+	$(WINE_WATCHED)
 
-# The Windows intro under Wine, watched from outside: the native end-to-end
-# suite plays it into a private PulseAudio null sink, records the sink's
-# monitor and reads the X screen (640x480, so the frame is shown pixel for
-# pixel), and reports jolt minus snare. Not part of make test: on a busy
-# two-core machine Wine's sound has gaps (see the README).
+# The same watch as a report of the picture against the sound: each beat's
+# jolt minus its snare, held to the bounds (under Wine they do not hold; see
+# the README).
 sync-windows: deps-test deps-windows
 	$(WIN64_CMAKE)
 	cmake --build build-win64 -j $(JOBS) --target quorvel
-	test -f build/CMakeCache.txt || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=ON \
-		-DQUORVEL_BENCH=OFF $(CMAKE_FLAGS)
-	cmake --build build -j $(JOBS) --target tests_e2e_live
-	cd build && QUORVEL_XVFB_SCREEN=640x480x24 QUORVEL_WINE_INTRO=$(CURDIR)/build-win64/quorvel.exe \
-		../tests/run_under_xvfb.sh tests/tests_e2e_live --gtest_filter='UnderWine.*'
+	export QUORVEL_WINE_JUDGE_SYNC=1; $(WINE_WATCHED)
 
 # The Windows release zip: the two programs, quorvel.nfo and the licences.
 release-windows: deps-windows
