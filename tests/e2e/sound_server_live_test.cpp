@@ -17,6 +17,7 @@
 #include <numeric>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/module_player_render.h"
@@ -28,6 +29,7 @@
 #include "tests/e2e/pipe_ear.h"
 #include "tests/e2e/screen_grabber.h"
 #include "tests/e2e/show_replay.h"
+#include "tests/e2e/song_in_recording.h"
 #include "tests/e2e/wine_underflow.h"
 
 namespace {
@@ -124,91 +126,6 @@ std::string value_of(const std::vector<std::pair<std::string, std::string>>& env
         if (e.first == key) return e.second;
     }
     return "";
-}
-
-// Where the song lies in the recording and how it came through: compared
-// sample for sample with the offline render, a stretch of silence the render
-// does not have is a gap (the stream ran dry and then went on where it had
-// stopped); anything else that differs is a fault.
-struct SongInRecording {
-    bool found = false;
-    int64_t lead_frames = 0;     // recording frames before the song's first frame
-    int64_t frames_matched = 0;  // song frames that came through
-    int64_t frames_lost = 0;     // song frames skipped over
-    bool corrupt = false;        // a difference that is no gap
-    int64_t corrupt_at = -1;     // song frame of the first such difference
-    struct Gap {
-        int64_t song_frame;  // the song frame the silence came before
-        int64_t recording_frame;
-        int64_t frames;
-        int64_t frames_lost;  // song frames that never came through
-        bool at_start;        // before any of the song's sound was heard
-    };
-    std::vector<Gap> gaps;
-};
-
-SongInRecording find_song(const std::vector<int16_t>& rec, const std::vector<int16_t>& song) {
-    SongInRecording s;
-    const auto first_sound = [](const std::vector<int16_t>& v) {
-        size_t i = 0;
-        while (i < v.size() && v[i] == 0) ++i;
-        return static_cast<int64_t>(i / 2);
-    };
-    const int64_t song_first = first_sound(song), rec_first = first_sound(rec);
-    if (rec_first * 2 >= static_cast<int64_t>(rec.size()) || rec_first < song_first) return s;
-    s.found = true;
-    s.lead_frames = rec_first - song_first;
-    const auto rec_frames = static_cast<int64_t>(rec.size() / 2),
-               song_frames = static_cast<int64_t>(song.size() / 2);
-    const auto same = [&](int64_t j, int64_t i) {
-        return rec[2 * j] == song[2 * i] && rec[2 * j + 1] == song[2 * i + 1];
-    };
-    int64_t i = 0, j = s.lead_frames;
-    while (i < song_frames && j < rec_frames) {
-        if (same(j, i)) {
-            ++i, ++j;
-            continue;
-        }
-        // Silence here that the song does not have: how long, and does the
-        // song go on after it from where it stopped?
-        int64_t g = 0;
-        while (j + g < rec_frames && rec[2 * (j + g)] == 0 && rec[2 * (j + g) + 1] == 0) ++g;
-        if (j + g == rec_frames) break;  // the recording ends in silence: the stream stopped
-        // Where the song goes on after the silence: where it stopped, or,
-        // when sound was lost as well, up to two seconds further on.
-        const auto resumes_at = [&](int64_t at) {
-            const int64_t check =
-                std::min<int64_t>(256, std::min(song_frames - at, rec_frames - j - g));
-            if (check <= 0) return false;
-            for (int64_t k = 0; k < check; ++k) {
-                if (!same(j + g + k, at + k)) return false;
-            }
-            return true;
-        };
-        int64_t skipped = -1;
-        for (int64_t at = i; at < std::min(song_frames, i + 2 * 44100) && skipped < 0; ++at) {
-            if ((g > 0 || at > i) && resumes_at(at)) skipped = at - i;
-        }
-        if (skipped < 0) {
-            s.corrupt = true;
-            s.corrupt_at = i;
-            break;
-        }
-        s.gaps.push_back({i, j, g, skipped, i <= song_first});
-        s.frames_lost += skipped;
-        i += skipped;
-        j += g;
-    }
-    s.frames_matched = i;
-    // Past the matched part the recording must be silent: sound after the
-    // song stopped matching would be a fault too.
-    for (int64_t k = j; k < rec_frames && !s.corrupt; ++k) {
-        if (rec[2 * k] != 0 || rec[2 * k + 1] != 0) {
-            s.corrupt = true;
-            s.corrupt_at = i;
-        }
-    }
-    return s;
 }
 
 // A recording as the replay's sound clock: each read becomes a "write"
@@ -502,6 +419,13 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
             paused_within(detector, static_cast<uint64_t>(at) - pause_window_after_ns,
                           static_cast<uint64_t>(at) + pause_window_before_ns);
         out.longest_pause_ns = std::max(out.longest_pause_ns, paused);
+        if (g.altered) {
+            std::printf(
+                "%s: %.1f ms of sound that is not the song before song frame %lld, the song "
+                "back %lld frames on; the longest pause of the machine near it %.1f ms\n",
+                setup.name, ms, static_cast<long long>(g.song_frame),
+                static_cast<long long>(g.frames_lost), static_cast<double>(paused) * 1e-6);
+        }
         if (setup.under_wine) {
             std::printf(
                 "%s: a gap of %.1f ms (%lld song frames lost); Wine's nearest underflow "
@@ -510,7 +434,8 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
                 nearest_offset_text(wine_ran_dry, static_cast<uint64_t>(at)).c_str());
         }
         // Frames lost with no silence would have played before the sound went on.
-        const auto lost_ns = static_cast<uint64_t>(static_cast<double>(g.frames_lost) / rate * 1e9);
+        const int64_t lost = std::max<int64_t>(0, g.frames_lost);
+        const auto lost_ns = static_cast<uint64_t>(static_cast<double>(lost) / rate * 1e9);
         const auto gap_ns = static_cast<uint64_t>(ms * 1e6);
         const bool wines = gap_from_wine_underflow(
             wine_ran_dry, static_cast<uint64_t>(at) - lost_ns, lost_ns + gap_ns, least_held);
@@ -525,7 +450,7 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
             out.longest_excused_gap_ms = std::max(out.longest_excused_gap_ms, ms);
         } else {
             out.longest_gap_ms = std::max(out.longest_gap_ms, ms);
-            unexplained_frames_lost += g.frames_lost;
+            unexplained_frames_lost += lost;
         }
     }
     // A pause of the whole machine may also cost the song frames (the server

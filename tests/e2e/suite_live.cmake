@@ -14,7 +14,7 @@ pkg_check_modules(QUORVEL_PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)
 target_sources(${name} PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/e2e/monitor_recorder.cpp ${CMAKE_CURRENT_SOURCE_DIR}/e2e/pause_detector.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/e2e/pause_rule.cpp ${CMAKE_CURRENT_SOURCE_DIR}/e2e/pipe_ear.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wine_underflow.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wine_underflow.cpp ${CMAKE_CURRENT_SOURCE_DIR}/e2e/song_in_recording.cpp)
 target_link_libraries(${name} PRIVATE PkgConfig::QUORVEL_PULSE_SIMPLE)
 # The focus test runs under openbox, on a server of its own.
 pkg_check_modules(QUORVEL_E2E_X11 REQUIRED IMPORTED_TARGET x11 xext)
