@@ -44,7 +44,8 @@ struct ServerSetup {
     const char* pulse_latency_ms;  // PULSE_LATENCY_MSEC, or ""
     // A fault mid-show: "server" (the sound server's processes stopped with
     // SIGSTOP and continued), "intro" (the intro stopped), "sink" (the sink
-    // suspended and resumed), or "".
+    // suspended and resumed), "moved" (the intro's stream moved to another
+    // sink and back), or "".
     const char* fault = "";
     double fault_s = 0;  // how long
     // PulseAudio's sink is a pipe sink drained at an exact rate, a second
@@ -308,6 +309,20 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
                                       " pactl suspend-sink quorvel_sink ";
             options.fault_command = pactl + "1";
             options.end_fault_command = pactl + "0";
+        }
+        // The intro's stream moved to another sink and back, as a desktop
+        // does when headphones are plugged in and pulled out again: the
+        // server moves what the stream holds with it, and the timing it
+        // reports jumps. The other sink is a second null sink, heard by no
+        // ear: the time there is a gap the fault explains.
+        if (std::string(setup.fault) == "moved") {
+            const std::string pactl =
+                "PULSE_SERVER=" + value_of(server_env, "PULSE_SERVER") + " pactl ";
+            std::system((pactl + "load-module module-null-sink sink_name=quorvel_other >/dev/null")
+                            .c_str());
+            const std::string stream = "$(" + pactl + "list short sink-inputs | cut -f1 | head -1)";
+            options.fault_command = pactl + "move-sink-input " + stream + " quorvel_other";
+            options.end_fault_command = pactl + "move-sink-input " + stream + " quorvel_sink";
         }
     }
     options.give_up_after_s = stop_after_s + 60;
@@ -746,6 +761,7 @@ const ServerSetup setups[] = {
     {"pulseaudio_server_stopped", "pulseaudio", "", "pulseaudio", "", "server", 0.5},
     {"pulseaudio_intro_stopped", "pulseaudio", "", "pulseaudio", "", "intro", 0.3},
     {"pulseaudio_sink_suspended", "pulseaudio", "", "pulseaudio", "", "sink", 0.5},
+    {"pulseaudio_stream_moved", "pulseaudio", "", "pulseaudio", "", "moved", 0.5},
     // A compile beside the show on a two-core desktop: two busy processes at
     // nice 10 for the whole run.
     {"pulseaudio_under_load", "pulseaudio", "", "pulseaudio", "", "", 0, false, false, 2},
