@@ -116,4 +116,3 @@ SongInRecording find_song(const std::vector<int16_t>& rec, const std::vector<int
     }
     return s;
 }
-

@@ -60,8 +60,8 @@ const Case cases[] = {
     {"other sound in place of 2000 song frames", 50000, 52000, 2000, false, false, 1, true, 2000},
     {"other sound, then 400 song frames heard again", 50000, 49600, 300, false, false, 1, true,
      -400},
-    {"other sound, the song back only 2.5 s further on", 20000, 20000 + 110250, 500, false, true,
-     0, false, 0},
+    {"other sound, the song back only 2.5 s further on", 20000, 20000 + 110250, 500, false, true, 0,
+     false, 0},
 };
 
 TEST(SongInRecording, FindsTheSongAndTellsGapsAlteredStretchesAndFaultsApart) {

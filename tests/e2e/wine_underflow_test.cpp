@@ -65,9 +65,9 @@ const GapCase gap_cases[] = {
 
 TEST(WineUnderflow, ExcusesOnlyAGapWineSaysItsStreamRanDryAtWhileTheIntroHadGivenItSound) {
     for (const GapCase& c : gap_cases) {
-        EXPECT_EQ(gap_from_wine_underflow(one_underflow, c.gap_ms * ms, c.length_ms * ms,
-                                          c.least_held),
-                  c.wines)
+        EXPECT_EQ(
+            gap_from_wine_underflow(one_underflow, c.gap_ms * ms, c.length_ms * ms, c.least_held),
+            c.wines)
             << c.what;
     }
     EXPECT_FALSE(gap_from_wine_underflow({}, 20000 * ms, 5 * ms, 3000)) << "no underflow at all";
