@@ -2,8 +2,13 @@
 // and the browser tests call these by name):
 // - quorvel_web_end: the viewer left (Escape, full screen left): the show
 //   ends as it does on a close request.
-// - the position the loop reads allows for the audio context's output delay
-//   (audio_output_delay.cpp), which the player does not see.
+// - the position the loop reads: where the page's audio worklet plays
+//   (sound_output_web.cpp), its timing already holds the audio context's
+//   output delay, and the position stands still while the worklet's clock
+//   is held (a tab in the background); where SDL's script processor plays,
+//   the position allows for the output delay (audio_output_delay.cpp), which
+//   the player does not see.
+// - which sound output plays.
 // - the turns of the main loop, each the position it read and whether it
 //   drew, and which turn's frame is on the canvas: with the scene code, the
 //   frame on the canvas can be drawn again anywhere and compared.
@@ -15,6 +20,7 @@
 #include "platform/module_player.h"
 #include "platform/web/audio_output_delay.h"
 #include "platform/web/page_hooks.h"
+#include "platform/web/sound_output_web.h"
 #include "raster/simd_paths.h"
 #include "runtime/presentation.h"
 
@@ -27,20 +33,26 @@ uint32_t turn_count = 0;
 int32_t last_drawing_turn = -1;
 int32_t shown_turn = -1;
 bool order_read = false;  // the turn's first query (the order) is in
+uint32_t last_word = 0;   // the position answered last (held with the sound)
+bool answered = false;
 
 // The loop reads the order, then the row, then draws if the last frame has
 // gone up: frame_ready cannot change between (the ticks run only while the
 // loop pumps), so the first query knows whether this turn draws.
 uint32_t recorded_position() {
     if (!order_read) {
-        // The order's query follows the loop's setting of the lead: the
-        // sound reaches the ear the audio context's output delay later than
-        // the player reckons, so the position asked for is that much earlier.
+        // The order's query follows the loop's setting of the lead: through
+        // SDL's script processor the sound reaches the ear the audio
+        // context's output delay later than the player reckons, so the
+        // position asked for is that much earlier.
         const uint32_t lead = presentation_lead_ms();
-        const uint32_t delay = web_audio_output_delay_ms();
+        const uint32_t delay = web_sound_output_playing() ? 0 : web_audio_output_delay_ms();
         module_player_set_position_lead_ms(lead > delay ? lead - delay : 0);
     }
-    const uint32_t word = real_module_player.music_get_position();
+    const bool held = answered && web_sound_output_held();
+    const uint32_t word = held ? last_word : real_module_player.music_get_position();
+    last_word = word;
+    answered = true;
     if (turn_count >= most_turns) return word;
     if (!order_read) {
         const bool draws = frame_ready.load(std::memory_order_acquire) == 0;
@@ -84,6 +96,9 @@ EMSCRIPTEN_KEEPALIVE const WebTurn* quorvel_web_turns() { return turns; }
 EMSCRIPTEN_KEEPALIVE uint32_t quorvel_web_turn_count() { return turn_count; }
 EMSCRIPTEN_KEEPALIVE int32_t quorvel_web_shown_turn() { return shown_turn; }
 EMSCRIPTEN_KEEPALIVE uint32_t quorvel_web_output_delay_ms() { return web_audio_output_delay_ms(); }
+EMSCRIPTEN_KEEPALIVE const char* quorvel_web_sound_output() {
+    return web_sound_output_playing() ? "audio worklet" : "script processor";
+}
 EMSCRIPTEN_KEEPALIVE const char* quorvel_web_simd_path() {
     return simd_path_name(simd_path_ceiling());
 }
