@@ -49,6 +49,7 @@ SoundOutputFill fill_callback = nullptr;
 uint32_t fill_frames = 0;
 uint32_t target_frames = 0;
 int64_t written = 0;
+int64_t first_sound = -1;  // our first frame that is not silent, once given
 bool opened = false;
 bool filling = false;
 int16_t buffer[2 * 4096];
@@ -152,7 +153,9 @@ EM_ASYNC_JS(int, worklet_start, (uint32_t frame_rate, int no_output_delay), {
         held : true,
         dryFrames : 0,
         gaps : 0,
-        posted : 0
+        posted : 0,
+        firstSound : -1,
+        timings : []
     };
     context.addEventListener(
         "statechange", function() {
@@ -167,8 +170,11 @@ EM_ASYNC_JS(int, worklet_start, (uint32_t frame_rate, int no_output_delay), {
         sound.reportedAtMs = performance.now();
         sound.dryFrames = r.dryFrames;
         sound.gaps = r.gaps;
-        if (r.fed && context.state == "running")
+        if (r.fed && context.state == "running") {
             sound.timing = {atMs : heardAtMs(r.frame), heard : r.played};
+            // Kept for the sync run, which checks them against the sound it recorded.
+            if (sound.timings.length < 100000) sound.timings.push(sound.timing);
+        }
         Module["_quorvel_web_sound_pump"]();
     };
     return 1;
@@ -194,6 +200,13 @@ EM_JS(void, worklet_post, (const int16_t* samples, uint32_t frames), {
     for (var i = 0; i < 2 * frames; ++i) chunk[i] = HEAP16[from + i] / 32768;
     sound.node.port.postMessage(chunk, [chunk.buffer]);
     sound.posted += frames;
+});
+
+// For the sync run: our first frame that is not silent, which it finds again
+// in the sound it records.
+EM_JS(void, worklet_note_first_sound, (double frame), {
+    var sound = Module["quorvelSound"];
+    if (sound) sound.firstSound = frame;
 });
 
 EM_JS(int, worklet_take_timing, (double* at_ms, double* heard), {
@@ -228,6 +241,7 @@ bool web_open(uint32_t frame_rate, uint32_t buffer_frames, SoundOutputFill fill)
     fill_frames = buffer_frames;
     target_frames = queued_target_ms * frame_rate / 1000;
     written = 0;
+    first_sound = -1;
     opened = worklet_start(frame_rate, no_output_delay ? 1 : 0) != 0;
     if (!opened) {
         fill_callback = nullptr;
@@ -274,6 +288,15 @@ void web_sound_output_pump() {
     const auto played = static_cast<int64_t>(worklet_played());
     while (opened && written - played < target_frames) {
         fill_callback(buffer, fill_frames);
+        if (first_sound < 0) {
+            for (uint32_t i = 0; i < 2 * fill_frames; ++i) {
+                if (buffer[i] != 0) {
+                    first_sound = written + i / 2;
+                    worklet_note_first_sound(static_cast<double>(first_sound));
+                    break;
+                }
+            }
+        }
         worklet_post(buffer, fill_frames);
         written += fill_frames;
     }

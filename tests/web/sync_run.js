@@ -226,6 +226,7 @@ async function main() {
       return { build: window.quorvelPage.build, turns: Array.from(s.HEAPU8.slice(at, at + 8 * n)), log: window.syncLog,
         soundOutput: s._quorvel_web_sound_output ? s.UTF8ToString(s._quorvel_web_sound_output()) : "script processor",
         worklet: sound ? { dryFrames: sound.dryFrames, gaps: sound.gaps } : null,
+        firstSound: sound ? sound.firstSound : -1, timings: sound ? sound.timings : [],
         fullScreen: !!document.fullscreenElement, canvas: document.getElementById("canvas").getBoundingClientRect().toJSON(),
         baseLatency: window.quorvelPage.audio.baseLatency, outputLatency: window.quorvelPage.audio.outputLatency };
     });
@@ -304,6 +305,16 @@ async function main() {
         snareAt: Number.isFinite(snare) ? snare / 1e6 : null, gap });
     }
     const verdict = syncRule.judge(beats, stalls, clickedAt);
+    // The worklet's clock against the ear: when each of its timings says our
+    // first sound was heard, against when the monitor played it.
+    let soundClockMs = null;
+    if (live.firstSound >= 0 && live.timings.length) {
+      let first = 0;
+      while (2 * first < recording.length && recording[2 * first] === 0 && recording[2 * first + 1] === 0) ++first;
+      const heard = heardNs(reads, first) / 1e6;
+      const claims = live.timings.map(t => toMono(t.atMs + ((live.firstSound - t.heard) * 1000) / rate) / 1e6 - heard);
+      soundClockMs = { median: median(claims), min: Math.min(...claims), max: Math.max(...claims), timings: claims.length };
+    }
     const jolts = verdict.judged.map(j => ({ ...j, offset: beats.find(b => b.row === j.row).offset }));
     const offsets = jolts.map(j => j.ms);
     const result = {
@@ -312,6 +323,7 @@ async function main() {
       songOffsetFrames: found.offset, songOffsetLater: late && late.offset,
       pageToScreenMs: { median: median(pageToScreen), min: Math.min(...pageToScreen), max: Math.max(...pageToScreen) },
       soundOutput: live.soundOutput, worklet: live.worklet, outputDelayLeftOut: delayOff,
+      workletClockMinusEarMs: soundClockMs,
       outputDelayMs: { reported: median(delays), baseLatency: live.baseLatency, outputLatency: live.outputLatency },
       jolts: offsets.length,
       joltMinusSnareMs: { median: median(offsets), min: Math.min(...offsets), max: Math.max(...offsets) },
