@@ -2,7 +2,8 @@
 # The browser tests (make test-web): installs the DevTools client from npm
 # (tests/web/package-lock.json, into tests/web/node_modules, which git
 # ignores), renders the native soundtrack to compare the wasm player's with,
-# and runs tests/web/web_test.js with node's test runner against build/web/.
+# and runs tests/web/web_test.js with node's test runner against build/web/,
+# with the sync run's pause rule on made-up runs (tests/web/sync_rule_test.js).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$(pwd)
@@ -25,4 +26,4 @@ build/tools/capture/quorvel_capture --wav "$work/show.wav" >/dev/null
 QUORVEL_SOURCE_DIR=$source_dir QUORVEL_WEB_DIR=$source_dir/build/web \
   QUORVEL_WEB_BUILD=$source_dir/build-web QUORVEL_NATIVE_WAV=$work/show.wav \
   QUORVEL_NATIVE_CAPTURE=$source_dir/build/tools/capture/quorvel_capture \
-  node --test --test-reporter=spec tests/web/web_test.js
+  node --test --test-reporter=spec tests/web/web_test.js tests/web/sync_rule_test.js
