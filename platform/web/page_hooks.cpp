@@ -7,7 +7,8 @@
 //   output delay, and the position stands still while the worklet's clock
 //   is held (a tab in the background); where SDL's script processor plays,
 //   the position allows for the output delay (audio_output_delay.cpp), which
-//   the player does not see.
+//   the player does not see. Either way it allows for the browser's own wait
+//   before a frame presented to the canvas is painted (below).
 // - which sound output plays.
 // - the turns of the main loop, each the position it read and whether it
 //   drew, and which turn's frame is on the canvas: with the scene code, the
@@ -36,16 +37,47 @@ bool order_read = false;  // the turn's first query (the order) is in
 uint32_t last_word = 0;   // the position answered last (held with the sound)
 bool answered = false;
 
+// The browser paints the canvas at its next animation frame, not when SDL's
+// present returns (all that the display's own latency sees on a page): the
+// page notes each present and, at its next animation frame, how long that
+// present waited; the median of the last 15 waits is how much later than
+// the present a frame is painted.
+EM_JS(void, paint_note_present, (), {
+    var watch = Module["quorvelPaint"];
+    if (!watch) {
+        watch = Module["quorvelPaint"] = {presentAt : 0, waits : [], median : 0};
+        var look = function() {
+            if (watch.presentAt > 0) {
+                watch.waits.push(performance.now() - watch.presentAt);
+                if (watch.waits.length > 15) watch.waits.shift();
+                var sorted = watch.waits.slice().sort(function(a, b) { return a - b; });
+                watch.median = sorted[sorted.length >> 1];
+                watch.presentAt = 0;
+            }
+            requestAnimationFrame(look);
+        };
+        requestAnimationFrame(look);
+    }
+    watch.presentAt = performance.now();
+});
+
+EM_JS(double, paint_wait_ms, (), {
+    var watch = Module["quorvelPaint"];
+    return watch ? Math.min(watch.median, 50) : 0;
+});
+
 // The loop reads the order, then the row, then draws if the last frame has
 // gone up: frame_ready cannot change between (the ticks run only while the
 // loop pumps), so the first query knows whether this turn draws.
 uint32_t recorded_position() {
     if (!order_read) {
-        // The order's query follows the loop's setting of the lead: through
-        // SDL's script processor the sound reaches the ear the audio
-        // context's output delay later than the player reckons, so the
-        // position asked for is that much earlier.
-        const uint32_t lead = presentation_lead_ms();
+        // The order's query follows the loop's setting of the lead: the
+        // frame is seen the browser's paint wait after its present, so the
+        // position asked for is that much later; through SDL's script
+        // processor the sound reaches the ear the audio context's output
+        // delay later than the player reckons, so it is that much earlier.
+        const auto paint = static_cast<uint32_t>(paint_wait_ms() + 0.5);
+        const uint32_t lead = presentation_lead_ms() + paint;
         const uint32_t delay = web_sound_output_playing() ? 0 : web_audio_output_delay_ms();
         module_player_set_position_lead_ms(lead > delay ? lead - delay : 0);
     }
@@ -82,7 +114,10 @@ const bool installed = [] {
 
 }  // namespace
 
-void web_note_presented() { shown_turn = last_drawing_turn; }
+void web_note_presented() {
+    shown_turn = last_drawing_turn;
+    paint_note_present();
+}
 
 extern "C" {
 

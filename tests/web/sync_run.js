@@ -227,6 +227,7 @@ async function main() {
         soundOutput: s._quorvel_web_sound_output ? s.UTF8ToString(s._quorvel_web_sound_output()) : "script processor",
         worklet: sound ? { dryFrames: sound.dryFrames, gaps: sound.gaps } : null,
         firstSound: sound ? sound.firstSound : -1, timings: sound ? sound.timings : [],
+        paintWaitMs: s.quorvelPaint ? s.quorvelPaint.median : null,
         fullScreen: !!document.fullscreenElement, canvas: document.getElementById("canvas").getBoundingClientRect().toJSON(),
         baseLatency: window.quorvelPage.audio.baseLatency, outputLatency: window.quorvelPage.audio.outputLatency };
     });
@@ -324,6 +325,7 @@ async function main() {
       pageToScreenMs: { median: median(pageToScreen), min: Math.min(...pageToScreen), max: Math.max(...pageToScreen) },
       soundOutput: live.soundOutput, worklet: live.worklet, outputDelayLeftOut: delayOff,
       workletClockMinusEarMs: soundClockMs,
+      paintWaitMs: live.paintWaitMs,
       outputDelayMs: { reported: median(delays), baseLatency: live.baseLatency, outputLatency: live.outputLatency },
       jolts: offsets.length,
       joltMinusSnareMs: { median: median(offsets), min: Math.min(...offsets), max: Math.max(...offsets) },
