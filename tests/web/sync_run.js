@@ -282,7 +282,7 @@ async function main() {
     // a second or more before the ear stopped recording.
     const recordedTo = reads.length ? reads[reads.length - 1].ns / 1e6 : 0;
     const beats = [];
-    let offset = found.offset;
+    let offset = found.offset, matched = false;
     for (let i = 0; i < marks.length; ++i) {
       if (!marks[i]) continue;
       const { order, row } = turn(i);
@@ -297,9 +297,12 @@ async function main() {
       if (shownAt > recordedTo - 1000) continue;
       // Where the song stands in the recording near this beat: a gap in
       // the sound (the browser's output ran dry) moves it on.
+      // The first beat matched sets where the song stands, and only a move
+      // between beats is a gap: the match at the song's opening has
+      // disagreed with the first beat's in runs whose output never ran dry.
       const near = songOffsetAt(recording, song, (order * 64 + row) * framesPerRow, offset);
-      const gap = !!near && near.offset !== offset;
-      if (near) offset = near.offset;
+      const gap = !!near && matched && near.offset !== offset;
+      if (near) { offset = near.offset; matched = true; }
       const snare = near ? heardNs(reads, (order * 64 + row) * framesPerRow + offset) : Infinity;
       beats.push({ row: order * 64 + row, shownAt, offset,
         screenAt: arrivals.has(i) ? arrivals.get(i) / 1e6 : null,
