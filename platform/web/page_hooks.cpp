@@ -18,6 +18,8 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <cmath>
+
 #include "platform/module_player.h"
 #include "platform/web/audio_output_delay.h"
 #include "platform/web/page_hooks.h"
@@ -76,7 +78,7 @@ uint32_t recorded_position() {
         // position asked for is that much later; through SDL's script
         // processor the sound reaches the ear the audio context's output
         // delay later than the player reckons, so it is that much earlier.
-        const auto paint = static_cast<uint32_t>(paint_wait_ms() + 0.5);
+        const auto paint = static_cast<uint32_t>(std::lround(paint_wait_ms()));
         const uint32_t lead = presentation_lead_ms() + paint;
         const uint32_t delay = web_sound_output_playing() ? 0 : web_audio_output_delay_ms();
         module_player_set_position_lead_ms(lead > delay ? lead - delay : 0);
