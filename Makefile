@@ -16,9 +16,11 @@
 #   make lint    runs clang-tidy (.clang-tidy) over the engine and the tools
 #   make web     build/web/: the show as a web page (index.html, quorvel.js, quorvel.wasm)
 #   make web-serve  serves build/web/ on http://localhost:$(WEB_PORT)/
-#   make test-web   the page and the wasm engine tested in headless Chromium
+#   make test-web   the page and the wasm engine tested in headless Chromium,
+#                   and a headed run of its jolts against its snares
 #   make web-sync   each beat's jolt against its snare, the page in a headed
-#                   Chromium under Xvfb through a private PulseAudio (a report)
+#                   Chromium under Xvfb through a private PulseAudio (a
+#                   longer report)
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
@@ -161,14 +163,15 @@ web-serve: web
 	node tools/web_serve.js build/web $(WEB_PORT)
 
 # Headless Chromium, driven through the DevTools protocol (puppeteer-core,
-# installed from npm into tests/web/node_modules, which git ignores). The
-# native capture program gives the soundtrack the wasm player must equal.
+# installed from npm into tests/web/node_modules, which git ignores), then one
+# headed run on Xvfb through a private PulseAudio. The native capture program
+# gives the soundtrack the wasm player must equal.
 test-web: deps-test web
 	cmake --build build -j $(JOBS) --target quorvel_capture
 	tools/test_web.sh
 
-# Not in make test: a report of the browser's picture against its sound
-# (tools/web_sync.sh says why).
+# A longer report of the browser's picture against its sound than the run in
+# make test-web (tools/web_sync.sh).
 web-sync: deps-test web
 	cmake --build build -j $(JOBS) --target quorvel_capture
 	tools/web_sync.sh

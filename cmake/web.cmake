@@ -134,7 +134,7 @@ foreach(suffix "" _simd128)
     quorvel_engine${suffix})
   target_link_options(quorvel${suffix} PRIVATE ${QUORVEL_WEB_LINK}
     -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sMODULARIZE=1 -sEXPORT_NAME=createQuorvel
-    -sEXIT_RUNTIME=1 "-sEXPORTED_FUNCTIONS=['_main','_quorvel_web_end','_quorvel_web_turns','_quorvel_web_turn_count','_quorvel_web_shown_turn','_quorvel_web_output_delay_ms','_quorvel_web_simd_path']"
+    -sEXIT_RUNTIME=1 "-sEXPORTED_FUNCTIONS=['_main','_quorvel_web_end','_quorvel_web_turns','_quorvel_web_turn_count','_quorvel_web_shown_turn','_quorvel_web_output_delay_ms','_quorvel_web_simd_path','_quorvel_web_sound_output','_quorvel_web_sound_pump']"
     "-sEXPORTED_RUNTIME_METHODS=['HEAPU8','ENV','UTF8ToString']")
   set_target_properties(quorvel${suffix} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${QUORVEL_WEB_OUT})
 endforeach()

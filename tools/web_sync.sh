@@ -4,10 +4,11 @@
 # a private PulseAudio server, and tests/web/sync_run.js reports each beat's
 # jolt on the screen minus its snare at the sink, for BUILD (simd128, the
 # page's choice in Chromium, or scalar). Exit code 0 when the median is within
-# 10 ms and every judged jolt within 35 ms, 1 outside, 2 when the run failed.
-# Not part of make test-web: a loaded machine makes the browser's sound run
-# dry (its script processor runs on the page's one thread), which the run
-# excuses beat by beat but which can leave too few beats to judge.
+# 10 ms and every judged jolt within 35 ms, with only the beats the pause rule
+# (tests/web/sync_rule.js) excuses left out; 1 outside, 2 when the run
+# failed. make test-web runs it shorter (tools/test_web.sh); this is the
+# longer report. QUORVEL_SYNC_OUTPUT_DELAY=off runs the page with its output
+# delay left out, as a report only.
 #   tools/web_sync.sh [SECONDS [BUILD]]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -2,8 +2,14 @@
 // and the browser tests call these by name):
 // - quorvel_web_end: the viewer left (Escape, full screen left): the show
 //   ends as it does on a close request.
-// - the position the loop reads allows for the audio context's output delay
-//   (audio_output_delay.cpp), which the player does not see.
+// - the position the loop reads: where the page's audio worklet plays
+//   (sound_output_web.cpp), its timing already holds the audio context's
+//   output delay, and the position stands still while the worklet's clock
+//   is held (a tab in the background); where SDL's script processor plays,
+//   the position allows for the output delay (audio_output_delay.cpp), which
+//   the player does not see. Either way it allows for the browser's own wait
+//   before a frame presented to the canvas is painted (below).
+// - which sound output plays.
 // - the turns of the main loop, each the position it read and whether it
 //   drew, and which turn's frame is on the canvas: with the scene code, the
 //   frame on the canvas can be drawn again anywhere and compared.
@@ -12,9 +18,12 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <cmath>
+
 #include "platform/module_player.h"
 #include "platform/web/audio_output_delay.h"
 #include "platform/web/page_hooks.h"
+#include "platform/web/sound_output_web.h"
 #include "raster/simd_paths.h"
 #include "runtime/presentation.h"
 
@@ -27,6 +36,37 @@ uint32_t turn_count = 0;
 int32_t last_drawing_turn = -1;
 int32_t shown_turn = -1;
 bool order_read = false;  // the turn's first query (the order) is in
+uint32_t last_word = 0;   // the position answered last (held with the sound)
+bool answered = false;
+
+// The browser paints the canvas at its next animation frame, not when SDL's
+// present returns (all that the display's own latency sees on a page): the
+// page notes each present and, at its next animation frame, how long that
+// present waited; the median of the last 15 waits is how much later than
+// the present a frame is painted.
+EM_JS(void, paint_note_present, (), {
+    var watch = Module["quorvelPaint"];
+    if (!watch) {
+        watch = Module["quorvelPaint"] = {presentAt : 0, waits : [], median : 0};
+        var look = function() {
+            if (watch.presentAt > 0) {
+                watch.waits.push(performance.now() - watch.presentAt);
+                if (watch.waits.length > 15) watch.waits.shift();
+                var sorted = watch.waits.slice().sort(function(a, b) { return a - b; });
+                watch.median = sorted[sorted.length >> 1];
+                watch.presentAt = 0;
+            }
+            requestAnimationFrame(look);
+        };
+        requestAnimationFrame(look);
+    }
+    watch.presentAt = performance.now();
+});
+
+EM_JS(double, paint_wait_ms, (), {
+    var watch = Module["quorvelPaint"];
+    return watch ? Math.min(watch.median, 50) : 0;
+});
 
 // The loop reads the order, then the row, then draws if the last frame has
 // gone up: frame_ready cannot change between (the ticks run only while the
@@ -34,13 +74,19 @@ bool order_read = false;  // the turn's first query (the order) is in
 uint32_t recorded_position() {
     if (!order_read) {
         // The order's query follows the loop's setting of the lead: the
-        // sound reaches the ear the audio context's output delay later than
-        // the player reckons, so the position asked for is that much earlier.
-        const uint32_t lead = presentation_lead_ms();
-        const uint32_t delay = web_audio_output_delay_ms();
+        // frame is seen the browser's paint wait after its present, so the
+        // position asked for is that much later; through SDL's script
+        // processor the sound reaches the ear the audio context's output
+        // delay later than the player reckons, so it is that much earlier.
+        const auto paint = static_cast<uint32_t>(std::lround(paint_wait_ms()));
+        const uint32_t lead = presentation_lead_ms() + paint;
+        const uint32_t delay = web_sound_output_playing() ? 0 : web_audio_output_delay_ms();
         module_player_set_position_lead_ms(lead > delay ? lead - delay : 0);
     }
-    const uint32_t word = real_module_player.music_get_position();
+    const bool held = answered && web_sound_output_held();
+    const uint32_t word = held ? last_word : real_module_player.music_get_position();
+    last_word = word;
+    answered = true;
     if (turn_count >= most_turns) return word;
     if (!order_read) {
         const bool draws = frame_ready.load(std::memory_order_acquire) == 0;
@@ -70,7 +116,10 @@ const bool installed = [] {
 
 }  // namespace
 
-void web_note_presented() { shown_turn = last_drawing_turn; }
+void web_note_presented() {
+    shown_turn = last_drawing_turn;
+    paint_note_present();
+}
 
 extern "C" {
 
@@ -84,6 +133,9 @@ EMSCRIPTEN_KEEPALIVE const WebTurn* quorvel_web_turns() { return turns; }
 EMSCRIPTEN_KEEPALIVE uint32_t quorvel_web_turn_count() { return turn_count; }
 EMSCRIPTEN_KEEPALIVE int32_t quorvel_web_shown_turn() { return shown_turn; }
 EMSCRIPTEN_KEEPALIVE uint32_t quorvel_web_output_delay_ms() { return web_audio_output_delay_ms(); }
+EMSCRIPTEN_KEEPALIVE const char* quorvel_web_sound_output() {
+    return web_sound_output_playing() ? "audio worklet" : "script processor";
+}
 EMSCRIPTEN_KEEPALIVE const char* quorvel_web_simd_path() {
     return simd_path_name(simd_path_ceiling());
 }

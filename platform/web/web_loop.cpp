@@ -7,10 +7,12 @@
 // deadline order, and only then takes the window's messages. So the loop's
 // turns and the timers' ticks keep their native order on one thread: a
 // frame drawn in one turn goes up at the next tick, and the peek that
-// follows the tick shows it.
+// follows the tick shows it. Every pump also tops up the sound's queue
+// (sound_output_web.cpp), which the worklet's reports do in between.
 #include <emscripten.h>
 
 #include "platform/web/page_hooks.h"
+#include "platform/web/sound_output_web.h"
 #include "platform/web/timer_service_web.h"
 #include "platform/window.h"
 #include "runtime/presentation.h"
@@ -27,7 +29,9 @@ bool web_peek_message(WindowMessage* message, WindowHandle window) {
     if (!pump_started) {
         int64_t wait = web_timers_wait_ms();
         if (wait < 0 || wait > most_wait_ms) wait = wait < 0 ? 0 : most_wait_ms;
+        web_sound_output_pump();
         emscripten_sleep(static_cast<unsigned int>(wait));
+        web_sound_output_pump();
         const bool waiting = frame_ready.load(std::memory_order_acquire) != 0;
         web_timers_run_due();
         if (waiting && frame_ready.load(std::memory_order_acquire) == 0) web_note_presented();

@@ -20,7 +20,12 @@
 // began a beat's shake is found by drawing the run again with the engine
 // (capture_web_jolts). The snare: the song as the native capture renders
 // it is found in the recording, and the beat row's first frame is heard when
-// the monitor's reads say that frame was played.
+// the monitor's reads say that frame was played. Which beats a held page or
+// machine excuses, and the verdict on the rest, is sync_rule.js's.
+//
+// QUORVEL_SYNC_OUTPUT_DELAY=off runs the page with its output delay left out
+// (QUORVEL_WEB_OUTPUT_DELAY=off, platform/web/sound_output_web.cpp), to show
+// what allowing for it does; such a run reports and is not judged.
 "use strict";
 const childProcess = require("node:child_process");
 const fs = require("node:fs");
@@ -28,6 +33,7 @@ const http = require("node:http");
 const os = require("node:os");
 const path = require("node:path");
 const puppeteer = require("puppeteer-core");
+const syncRule = require("./sync_rule.js");
 
 const source = process.env.QUORVEL_SOURCE_DIR || path.resolve(__dirname, "../..");
 const webDir = process.env.QUORVEL_WEB_DIR || path.join(source, "build/web");
@@ -36,7 +42,7 @@ const nativeWav = process.env.QUORVEL_NATIVE_WAV;
 const seconds = Number(process.argv[2] || 45);
 const wantedBuild = process.argv[3] || "simd128";
 const rate = 44100, framesPerRow = 5292;  // 120 ms a row
-const bounds = { medianMs: 10, joltMs: 35 };
+const delayOff = process.env.QUORVEL_SYNC_OUTPUT_DELAY === "off";
 
 const monoNs = () => process.hrtime.bigint();  // CLOCK_MONOTONIC, as the ear's
 
@@ -66,7 +72,7 @@ function startXvfb() {
   });
 }
 
-const median = v => { const s = [...v].sort((a, b) => a - b); return s.length ? s[Math.floor(s.length / 2)] : NaN; };
+const median = syncRule.median;
 
 // Where the song begins in the recording: the first loud frame of each gives
 // a first guess, the smallest difference over a stretch the frame. The
@@ -192,25 +198,41 @@ async function main() {
     const ear = childProcess.spawn("python3", [path.join(__dirname, "sync_ear.py"), work, String(seconds + 4), "0,236,640,8"],
       { env, stdio: ["ignore", "pipe", "inherit"] });
     cleanups.push(() => ear.kill());
+    const earDone = new Promise(resolve => ear.on("exit", resolve));
     await new Promise((resolve, reject) => {
       ear.stdout.on("data", d => (String(d).includes("ready") ? resolve() : reject(new Error(String(d)))));
       ear.on("exit", code => reject(new Error(`the ear ended (${code})`)));
     });
+    if (delayOff) await page.evaluate(() => { window.quorvelPage.env.QUORVEL_WEB_OUTPUT_DELAY = "off"; });
+    // The machine's stalls: this process's own timer, due every 5 ms, seen
+    // late (the whole machine was held, not only the page).
+    const ticks = [];
+    const ticker = setInterval(() => ticks.push(Number(monoNs()) / 1e6), 5);
+    cleanups.push(() => clearInterval(ticker));
+    const clickedAt = Number(monoNs()) / 1e6;
     await page.click("#start");
     const delays = [];
-    for (let t = 0; t < seconds; ++t) {
-      await new Promise(r => setTimeout(r, 1000));
+    // By the clock, not by the count: on a busy machine each look takes a while.
+    const endAt = clickedAt + 1000 * seconds;
+    while (Number(monoNs()) / 1e6 < endAt) {
+      await new Promise(r => setTimeout(r, Math.min(1000, Math.max(1, endAt - Number(monoNs()) / 1e6))));
       const d = await page.evaluate(() => window.quorvelPage.show ? window.quorvelPage.show._quorvel_web_output_delay_ms() : -1);
       if (d > 0) delays.push(d);
     }
+    clearInterval(ticker);
     const live = await page.evaluate(() => {
       const s = window.quorvelPage.show, n = s._quorvel_web_turn_count(), at = s._quorvel_web_turns();
+      const sound = s.quorvelSound;
       return { build: window.quorvelPage.build, turns: Array.from(s.HEAPU8.slice(at, at + 8 * n)), log: window.syncLog,
+        soundOutput: s._quorvel_web_sound_output ? s.UTF8ToString(s._quorvel_web_sound_output()) : "script processor",
+        worklet: sound ? { dryFrames: sound.dryFrames, gaps: sound.gaps } : null,
+        firstSound: sound ? sound.firstSound : -1, timings: sound ? sound.timings : [],
+        paintWaitMs: s.quorvelPaint ? s.quorvelPaint.median : null,
         fullScreen: !!document.fullscreenElement, canvas: document.getElementById("canvas").getBoundingClientRect().toJSON(),
         baseLatency: window.quorvelPage.audio.baseLatency, outputLatency: window.quorvelPage.audio.outputLatency };
     });
     await page.keyboard.press("Escape");
-    await new Promise(resolve => ear.on("exit", resolve));
+    await earDone;
     fs.writeFileSync(path.join(work, "live.json"), JSON.stringify({ live, clockMap }));
 
     // Which drawing turns began a beat's shake.
@@ -250,53 +272,81 @@ async function main() {
       arrivals.set(t, s);
       pageToScreen.push((s - m) / 1e6);
     }
-    // Stalls: a frame that reached the canvas more than a period and a half
-    // after the one before it (the machine, not the show, held the page);
-    // a jolt drawn within 200 ms after one is not judged, and neither is a
-    // beat whose sound came after a gap in it (the song's offset in the
-    // recording moved since the beat before).
-    const canvasTimes = new Map(live.log.filter(([, t]) => t >= 0).map(([ms, t]) => [t, ms]));
-    const stallsAt = [];
-    for (let k = 1; k < live.log.length; ++k) {
-      if (live.log[k - 1][1] >= 0 && live.log[k][0] - live.log[k - 1][0] > 75) stallsAt.push(live.log[k][0]);
-    }
-    const jolts = [], excused = [];
-    let offset = found.offset;
+    // The stalls (sync_rule.js): the page's, from its frames reaching the
+    // canvas, and the machine's, from this process's timer.
+    const canvasTimes = new Map(live.log.filter(([, t]) => t >= 0).map(([ms, t]) => [t, toMono(ms) / 1e6]));
+    const pageStalls = syncRule.stallsIn(live.log.filter(([, t]) => t >= 0).map(([ms]) => toMono(ms) / 1e6));
+    const machineStalls = syncRule.stallsIn(ticks);
+    const stalls = [...pageStalls, ...machineStalls];
+    // Every beat of the run, with what was seen and heard of it: those shown
+    // a second or more before the ear stopped recording.
+    const recordedTo = reads.length ? reads[reads.length - 1].ns / 1e6 : 0;
+    const beats = [];
+    let offset = found.offset, matched = false;
     for (let i = 0; i < marks.length; ++i) {
-      if (!marks[i] || !arrivals.has(i)) continue;
+      if (!marks[i]) continue;
       const { order, row } = turn(i);
+      // A frame the canvas never showed (another went up before the page's
+      // next look) is placed at the next one that it did.
+      let shownAt = canvasTimes.get(i);
+      if (shownAt === undefined) {
+        const next = live.log.find(([, t]) => t > i);
+        if (!next) continue;  // drawn as the run ended
+        shownAt = toMono(next[0]) / 1e6;
+      }
+      if (shownAt > recordedTo - 1000) continue;
       // Where the song stands in the recording near this beat: a gap in
       // the sound (the browser's output ran dry) moves it on.
+      // The first beat matched sets where the song stands, and only a move
+      // between beats is a gap: the match at the song's opening has
+      // disagreed with the first beat's in runs whose output never ran dry.
       const near = songOffsetAt(recording, song, (order * 64 + row) * framesPerRow, offset);
-      if (!near) continue;
-      const moved = near.offset !== offset;
-      offset = near.offset;
-      const beatFrame = (order * 64 + row) * framesPerRow + offset;
-      const snare = heardNs(reads, beatFrame);
-      if (!Number.isFinite(snare)) continue;
-      const jolt = { row: order * 64 + row, ms: (arrivals.get(i) - snare) / 1e6, offset };
-      const shown = canvasTimes.get(i);
-      if (moved || stallsAt.some(at => shown - at >= 0 && shown - at < 200)) excused.push(jolt);
-      else jolts.push(jolt);
+      const gap = !!near && matched && near.offset !== offset;
+      if (near) { offset = near.offset; matched = true; }
+      const snare = near ? heardNs(reads, (order * 64 + row) * framesPerRow + offset) : Infinity;
+      beats.push({ row: order * 64 + row, shownAt, offset,
+        screenAt: arrivals.has(i) ? arrivals.get(i) / 1e6 : null,
+        snareAt: Number.isFinite(snare) ? snare / 1e6 : null, gap });
     }
+    const verdict = syncRule.judge(beats, stalls, clickedAt);
+    // The worklet's clock against the ear: when each of its timings says our
+    // first sound was heard, against when the monitor played it.
+    let soundClockMs = null;
+    if (live.firstSound >= 0 && live.timings.length) {
+      let first = 0;
+      while (2 * first < recording.length && recording[2 * first] === 0 && recording[2 * first + 1] === 0) ++first;
+      const heard = heardNs(reads, first) / 1e6;
+      const claims = live.timings.map(t => toMono(t.atMs + ((live.firstSound - t.heard) * 1000) / rate) / 1e6 - heard);
+      soundClockMs = { median: median(claims), min: Math.min(...claims), max: Math.max(...claims), timings: claims.length };
+    }
+    const jolts = verdict.judged.map(j => ({ ...j, offset: beats.find(b => b.row === j.row).offset }));
     const offsets = jolts.map(j => j.ms);
     const result = {
       build: live.build, fullScreen: live.fullScreen, canvas: live.canvas,
       seconds, screenChanges: screen.length, canvasChanges: live.log.length,
       songOffsetFrames: found.offset, songOffsetLater: late && late.offset,
       pageToScreenMs: { median: median(pageToScreen), min: Math.min(...pageToScreen), max: Math.max(...pageToScreen) },
+      soundOutput: live.soundOutput, worklet: live.worklet, outputDelayLeftOut: delayOff,
+      workletClockMinusEarMs: soundClockMs,
+      paintWaitMs: live.paintWaitMs,
       outputDelayMs: { reported: median(delays), baseLatency: live.baseLatency, outputLatency: live.outputLatency },
       jolts: offsets.length,
       joltMinusSnareMs: { median: median(offsets), min: Math.min(...offsets), max: Math.max(...offsets) },
       byRow: jolts.map(j => `${j.row}:${j.ms.toFixed(1)}`).join(" "),
-      stalls: stallsAt.length,
-      excused: excused.map(j => `${j.row}:${j.ms.toFixed(1)}`).join(" "),
+      beats: beats.length, pageStalls: pageStalls.length, machineStalls: machineStalls.length,
+      longestStallMs: Math.max(0, ...stalls.map(([a, b]) => b - a)),
+      soundGaps: beats.filter(b => b.gap || b.snareAt === null).length,
+      excused: verdict.excused.map(e => `${e.row}: ${e.why}`),
+      faults: verdict.faults.map(f => `${f.row}: ${f.why}`),
       songOffsetByBeat: [...new Set(jolts.map(j => j.offset))].join(" "),
       problems,
     };
     console.log(JSON.stringify(result, null, 1));
-    const ok = offsets.length >= 8 && Math.abs(result.joltMinusSnareMs.median) <= bounds.medianMs &&
-      offsets.every(o => Math.abs(o) <= bounds.joltMs) && live.build === wantedBuild && !problems.length;
+    if (delayOff) {
+      console.log("sync: the output delay left out (a report, not judged)");
+      return 0;
+    }
+    const ok = verdict.ok && live.build === wantedBuild && !problems.length;
     console.log(ok ? "sync: within the bounds" : "sync: OUTSIDE the bounds");
     return ok ? 0 : 1;
   } finally {

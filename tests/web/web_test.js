@@ -193,11 +193,14 @@ test("a click starts the show with running sound and frames the engine draws; Es
     firstFrameMs: window.quorvelPage.firstFrameAt - window.quorvelPage.clickedAt,
     build: window.quorvelPage.build,
     path: window.quorvelPage.show.UTF8ToString(window.quorvelPage.show._quorvel_web_simd_path()),
+    output: window.quorvelPage.show.UTF8ToString(window.quorvelPage.show._quorvel_web_sound_output()),
   }));
   // Chromium has WebAssembly SIMD: the page takes that build, and its spans
   // and converters take that path.
   assert.equal(started.build, "simd128");
   assert.equal(started.path, "simd128");
+  // And AudioWorklet: the page's own sound output plays.
+  assert.equal(started.output, "audio worklet");
   assert.equal(started.audio, "running");
   assert.equal(started.rate, 44100);
   // The audio context's own output clock tells the delay after the player's
@@ -259,6 +262,31 @@ test("a browser without WebAssembly SIMD gets the plain build, and it plays the 
   assert.ok(!fetched.some(f => f.includes("simd128")), `fetched ${fetched}`);
   await new Promise(r => setTimeout(r, 2000));
   await frameMatchesReplay(page, "plain build");
+  await page.keyboard.press("Escape");
+  await waitFor(page, () => window.quorvelPage.state === "idle", "Escape to end the show");
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("without AudioWorklet the page plays through SDL's script processor, and says so", async () => {
+  const page = await browser.newPage();
+  const problems = [], warnings = [];
+  page.on("console", m => {
+    if (m.type() === "error") problems.push(m.text());
+    if (m.type() === "warn" || m.type() === "warning") warnings.push(m.text());
+  });
+  page.on("pageerror", e => problems.push(String(e)));
+  await page.evaluateOnNewDocument(() => { delete window.AudioWorkletNode; });
+  await page.setViewport({ width: 1280, height: 960 });
+  await page.goto(base + "/", { waitUntil: "load" });
+  await page.click("#start");
+  await waitFor(page, () => window.quorvelPage.state === "running" && window.quorvelPage.firstFrameAt > 0,
+    "the show to start");
+  assert.equal(await page.evaluate(() => window.quorvelPage.show.UTF8ToString(
+    window.quorvelPage.show._quorvel_web_sound_output())), "script processor");
+  assert.ok(warnings.some(w => /no AudioWorklet; SDL's script processor plays instead/.test(w)), String(warnings));
+  await new Promise(r => setTimeout(r, 2000));
+  await frameMatchesReplay(page, "script processor");
   await page.keyboard.press("Escape");
   await waitFor(page, () => window.quorvelPage.state === "idle", "Escape to end the show");
   assert.deepEqual(problems, []);
