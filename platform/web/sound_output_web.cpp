@@ -275,8 +275,13 @@ bool web_take_timing(SoundOutputTiming* timing) {
     return true;
 }
 
-const SoundOutputOps web_output = {"audio worklet", web_open,  web_buffer_frames,  web_lock,
-                                   web_unlock,      web_close, web_frames_written, web_take_timing};
+// The processor counts the frames it had to play as silence itself
+// (dryFrames, which the page's tests read); the player's report leaves it out.
+int64_t web_least_held_frames() { return -1; }
+
+const SoundOutputOps web_output = {"audio worklet",    web_open,        web_buffer_frames,
+                                   web_lock,           web_unlock,      web_close,
+                                   web_frames_written, web_take_timing, web_least_held_frames};
 
 }  // namespace
 
