@@ -17,7 +17,6 @@
 #include <numeric>
 #include <ostream>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/module_player_render.h"
