@@ -331,9 +331,11 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
         options.wrapper = {std::string(QUORVEL_SOURCE_DIR) + "/tools/wine_run.sh"};
         options.trace = false;
         // The prefix the other Windows runs use (the intro's HOME is the
-        // run's own), and Wine's word on its PulseAudio stream running dry.
+        // run's own), and Wine's word on its PulseAudio stream: when it
+        // started to play and when it ran dry (its whole trace, as that is
+        // where the start is told: about 65,000 lines a run).
         options.environment.push_back({"WINEPREFIX", wine_prefix});
-        options.environment.push_back({"WINEDEBUG", "-all,+timestamp,warn+pulse"});
+        options.environment.push_back({"WINEDEBUG", "-all,+timestamp,+pulse"});
         // SDL's software renderer (GDI) unless the caller chose: Wine turns
         // Direct3D into OpenGL, on Xvfb Mesa's software rasterizer, which
         // takes the processor Wine's sound needs and hands frames to the X
@@ -414,15 +416,25 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
         out.longest_stall_ns = std::max(out.longest_stall_ns, stall.to_ns - stall.from_ns);
     }
     // Under Wine, gaps its own sound layer makes are its own (wine_underflow.h).
+    const int64_t raw_to_monotonic = setup.under_wine ? raw_to_monotonic_now_ns() : 0;
     const std::vector<uint64_t> wine_ran_dry =
-        setup.under_wine ? wine_underflows(errors, raw_to_monotonic_now_ns())
-                         : std::vector<uint64_t>{};
+        setup.under_wine ? wine_underflows(errors, raw_to_monotonic) : std::vector<uint64_t>{};
     const int64_t least_held = least_held_frames(out.latency_line);
     if (setup.under_wine) {
         std::printf(
             "%s: Wine's stream ran dry %zu times; the intro's device held at least %lld "
             "frames at every fill\n",
             setup.name, wine_ran_dry.size(), static_cast<long long>(least_held));
+    }
+    const WineStreamStart wine_start =
+        setup.under_wine ? wine_stream_start(errors, raw_to_monotonic) : WineStreamStart{};
+    if (setup.under_wine && wine_start.playing_ns != 0) {
+        std::printf("%s: Wine's stream began to play %.1f ms after the intro started it\n",
+                    setup.name,
+                    static_cast<double>(wine_start.playing_ns - wine_start.client_started_ns) *
+                        1e-6);
+    } else if (setup.under_wine) {
+        std::printf("%s: Wine's trace does not say when its stream began to play\n", setup.name);
     }
     int64_t unexplained_frames_lost = 0;
     std::vector<Stall> wine_stalls;
@@ -451,8 +463,10 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
         const int64_t lost = std::max<int64_t>(0, g.frames_lost);
         const auto lost_ns = static_cast<uint64_t>(static_cast<double>(lost) / rate * 1e9);
         const auto gap_ns = static_cast<uint64_t>(ms * 1e6);
-        const bool wines = gap_from_wine_underflow(
-            wine_ran_dry, static_cast<uint64_t>(at) - lost_ns, lost_ns + gap_ns, least_held);
+        const bool wines =
+            gap_from_wine_underflow(wine_ran_dry, static_cast<uint64_t>(at) - lost_ns,
+                                    lost_ns + gap_ns, least_held) ||
+            (g.at_start && start_lost_to_wine(wine_start, lost, rate, least_held));
         // What Wine's gap disturbed is judged as after a pause of the machine;
         // where the song's first frames never came, that is everything before.
         if (wines) {

@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <sstream>
 
-std::vector<uint64_t> wine_underflows(const std::string& log, int64_t raw_to_monotonic_ns) {
+std::vector<uint64_t> wine_log_times(const std::string& log, int64_t raw_to_monotonic_ns,
+                                     const std::string& kind, const std::string& text) {
     std::vector<uint64_t> out;
     std::istringstream in(log);
     std::string line;
     while (std::getline(in, line)) {
-        if (line.find(":warn:pulse:") == std::string::npos ||
-            line.find("Underflow") == std::string::npos) {
+        if (line.find(kind) == std::string::npos || line.find(text) == std::string::npos) {
             continue;
         }
         // "33410.583:0084:warn:pulse:..." : seconds and milliseconds.
@@ -21,6 +21,26 @@ std::vector<uint64_t> wine_underflows(const std::string& log, int64_t raw_to_mon
         if (end != ms_text + 3 || *end != ':') continue;
         const int64_t raw_ns = (seconds * 1000 + ms) * 1000000;
         out.push_back(static_cast<uint64_t>(raw_ns + raw_to_monotonic_ns));
+    }
+    return out;
+}
+
+std::vector<uint64_t> wine_underflows(const std::string& log, int64_t raw_to_monotonic_ns) {
+    return wine_log_times(log, raw_to_monotonic_ns, ":warn:pulse:", "Underflow");
+}
+
+WineStreamStart wine_stream_start(const std::string& log, int64_t raw_to_monotonic_ns) {
+    WineStreamStart out;
+    const std::vector<uint64_t> started =
+        wine_log_times(log, raw_to_monotonic_ns, ":trace:pulse:", "AudioClient_Start");
+    if (started.empty()) return out;
+    out.client_started_ns = started.front();
+    for (const uint64_t t : wine_log_times(log, raw_to_monotonic_ns, ":trace:pulse:",
+                                           "(Re)started playing")) {
+        if (t >= out.client_started_ns) {
+            out.playing_ns = t;
+            break;
+        }
     }
     return out;
 }
@@ -45,4 +65,12 @@ bool gap_from_wine_underflow(const std::vector<uint64_t>& underflows_ns, uint64_
         }
     }
     return false;
+}
+
+bool start_lost_to_wine(const WineStreamStart& start, int64_t frames_lost, double rate,
+                        int64_t least_held_frames) {
+    if (least_held_frames <= 0 || frames_lost <= 0) return false;
+    if (start.client_started_ns == 0 || start.playing_ns < start.client_started_ns) return false;
+    const auto waited_ns = static_cast<double>(start.playing_ns - start.client_started_ns);
+    return static_cast<double>(frames_lost) * 1e9 <= waited_ns * rate;
 }

@@ -31,6 +31,11 @@
 constexpr uint64_t wine_underflow_before_ns = 50000000;
 constexpr uint64_t wine_underflow_after_ns = 250000000;
 
+// The times Wine logged a line of the given kind (":warn:pulse:") holding the
+// given text, on the monotonic clock.
+std::vector<uint64_t> wine_log_times(const std::string& log, int64_t raw_to_monotonic_ns,
+                                     const std::string& kind, const std::string& text);
+
 // The underflows Wine logged, on the monotonic clock. Wine's stamps are
 // seconds of CLOCK_MONOTONIC_RAW; raw_to_monotonic_ns is what to add to one
 // to have CLOCK_MONOTONIC (read both clocks at once).
@@ -44,3 +49,26 @@ int64_t least_held_frames(const std::string& report);
 // (the rule above).
 bool gap_from_wine_underflow(const std::vector<uint64_t>& underflows_ns, uint64_t gap_ns,
                              uint64_t gap_length_ns, int64_t least_held_frames);
+
+// The show's first frames may never reach the sink for another reason of
+// Wine's: in a prefix used before, PulseAudio begins to play Wine's stream
+// about a second after the intro started it (its trace, WINEDEBUG=+pulse:
+// the stream's time stays at 0 and nothing is writable), while winepulse's
+// clock runs on and it drops the oldest sound once its own buffer is full.
+// Wine's trace says when the intro started its client ("AudioClient_Start")
+// and when PulseAudio first said the stream plays ("(Re)started playing");
+// both are 0 where it does not say.
+struct WineStreamStart {
+    uint64_t client_started_ns = 0;
+    uint64_t playing_ns = 0;
+};
+WineStreamStart wine_stream_start(const std::string& log, int64_t raw_to_monotonic_ns);
+
+// True when the song's first frames_lost frames, which never reached the
+// sink, are Wine's: the intro's device buffer never ran dry, and Wine's
+// stream began to play no sooner than those frames would have taken to play
+// from the moment the intro started it (real time is the most that
+// winepulse's clock can run, and so the most it can drop, while PulseAudio
+// does not play).
+bool start_lost_to_wine(const WineStreamStart& start, int64_t frames_lost, double rate,
+                        int64_t least_held_frames);

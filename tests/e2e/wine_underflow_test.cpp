@@ -73,4 +73,55 @@ TEST(WineUnderflow, ExcusesOnlyAGapWineSaysItsStreamRanDryAtWhileTheIntroHadGive
     EXPECT_FALSE(gap_from_wine_underflow({}, 20000 * ms, 5 * ms, 3000)) << "no underflow at all";
 }
 
+// Wine's trace at the start of a show whose stream PulseAudio played 1.25 s
+// late: the stamps are raw, the monotonic clock 250 ms ahead.
+const char* const late_start_log =
+    "40000.000:0108:trace:pulse:AudioClient_GetService (0000000000373700)\n"
+    // A stream's started notice from before the intro started its client
+    // (the driver's probe of the server) is not the show's.
+    "40000.010:010c:trace:pulse:pulse_started_callback 0x7f00: (Re)started playing\n"
+    "40000.100:0108:trace:pulse:AudioClient_Start (0000000000373700)\n"
+    "40000.110:0110:trace:pulse:pulse_timer_loop got now: 0, last time: 0\n"
+    "40001.350:010c:trace:pulse:pulse_started_callback 0x7f00: (Re)started playing\n"
+    "40001.420:010c:warn:pulse:pulse_underflow_callback 0x7f00: Underflow\n"
+    "40001.421:010c:trace:pulse:pulse_started_callback 0x7f00: (Re)started playing\n";
+
+TEST(WineUnderflow, ReadsWhenTheIntroStartedWinesStreamAndWhenItFirstPlayed) {
+    const WineStreamStart start = wine_stream_start(late_start_log, raw_to_monotonic);
+    EXPECT_EQ(start.client_started_ns, 40000350 * ms);
+    EXPECT_EQ(start.playing_ns, 40001600 * ms);
+    const WineStreamStart never = wine_stream_start(
+        "40000.100:0108:trace:pulse:AudioClient_Start (0000000000373700)\n", raw_to_monotonic);
+    EXPECT_EQ(never.client_started_ns, 40000350 * ms);
+    EXPECT_EQ(never.playing_ns, 0u);
+    EXPECT_EQ(wine_stream_start(wine_log, raw_to_monotonic).client_started_ns, 0u);
+}
+
+struct StartCase {
+    const char* what;
+    uint64_t waited_ms;  // from the client's start to the stream's first playing
+    int64_t frames_lost, least_held;
+    bool wines;
+};
+
+const StartCase start_cases[] = {
+    {"played 1.25 s late, half a second lost", 1250, 22050, 3000, true},
+    {"as much lost as the wait would have played", 1250, 55125, 3000, true},
+    {"more lost than the wait could have dropped", 1250, 55126, 3000, false},
+    {"played at once, yet the first half second lost", 5, 22050, 3000, false},
+    {"the intro's own buffer ran dry", 1250, 22050, 0, false},
+    {"nothing lost, nothing to excuse", 1250, 0, 3000, false},
+};
+
+TEST(WineUnderflow, ExcusesTheShowsFirstFramesOnlyWhereWinesStreamPlayedThatLate) {
+    for (const StartCase& c : start_cases) {
+        const WineStreamStart start = {1000 * ms, (1000 + c.waited_ms) * ms};
+        EXPECT_EQ(start_lost_to_wine(start, c.frames_lost, 44100.0, c.least_held), c.wines)
+            << c.what;
+    }
+    EXPECT_FALSE(start_lost_to_wine({1000 * ms, 0}, 22050, 44100.0, 3000))
+        << "Wine never said its stream played";
+    EXPECT_FALSE(start_lost_to_wine({}, 22050, 44100.0, 3000)) << "Wine's trace was off";
+}
+
 }  // namespace
