@@ -347,6 +347,7 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
         options.give_up_after_s = 180;
     }
     std::vector<pid_t> busy;
+    busy.reserve(static_cast<size_t>(std::max(setup.busy_loops, 0)));
     for (int i = 0; i < setup.busy_loops; ++i) {
         busy.push_back(start_program({"nice", "-n", "10", "sh", "-c", "while :; do :; done"}, {},
                                      "/dev/null"));
@@ -429,10 +430,9 @@ ServerRun run_through(const ServerSetup& setup, int32_t start_order, double stop
     const WineStreamStart wine_start =
         setup.under_wine ? wine_stream_start(errors, raw_to_monotonic) : WineStreamStart{};
     if (setup.under_wine && wine_start.playing_ns != 0) {
-        std::printf("%s: Wine's stream began to play %.1f ms after the intro started it\n",
-                    setup.name,
-                    static_cast<double>(wine_start.playing_ns - wine_start.client_started_ns) *
-                        1e-6);
+        std::printf(
+            "%s: Wine's stream began to play %.1f ms after the intro started it\n", setup.name,
+            static_cast<double>(wine_start.playing_ns - wine_start.client_started_ns) * 1e-6);
     } else if (setup.under_wine) {
         std::printf("%s: Wine's trace does not say when its stream began to play\n", setup.name);
     }

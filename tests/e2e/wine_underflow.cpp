@@ -35,8 +35,8 @@ WineStreamStart wine_stream_start(const std::string& log, int64_t raw_to_monoton
         wine_log_times(log, raw_to_monotonic_ns, ":trace:pulse:", "AudioClient_Start");
     if (started.empty()) return out;
     out.client_started_ns = started.front();
-    for (const uint64_t t : wine_log_times(log, raw_to_monotonic_ns, ":trace:pulse:",
-                                           "(Re)started playing")) {
+    for (const uint64_t t :
+         wine_log_times(log, raw_to_monotonic_ns, ":trace:pulse:", "(Re)started playing")) {
         if (t >= out.client_started_ns) {
             out.playing_ns = t;
             break;

@@ -182,6 +182,17 @@ async function frameMatchesReplay(livePage, label) {
   return live;
 }
 
+// Two seconds into the show the frame on the canvas is the engine's; Escape
+// ends it, and nothing went wrong on the page meanwhile.
+async function playsThenEndsCleanly(page, problems, what) {
+  await new Promise(r => setTimeout(r, 2000));
+  await frameMatchesReplay(page, what);
+  await page.keyboard.press("Escape");
+  await waitFor(page, () => window.quorvelPage.state === "idle", "Escape to end the show");
+  assert.deepEqual(problems, []);
+  await page.close();
+}
+
 test("a click starts the show with running sound and frames the engine draws; Escape ends it and it plays again", async () => {
   const { page, problems } = await openPage(base + "/");
   await page.click("#start");
@@ -260,12 +271,7 @@ test("a browser without WebAssembly SIMD gets the plain build, and it plays the 
   console.log(`# click to first frame, plain build: ${(await page.evaluate(() =>
     window.quorvelPage.firstFrameAt - window.quorvelPage.clickedAt)).toFixed(0)} ms`);
   assert.ok(!fetched.some(f => f.includes("simd128")), `fetched ${fetched}`);
-  await new Promise(r => setTimeout(r, 2000));
-  await frameMatchesReplay(page, "plain build");
-  await page.keyboard.press("Escape");
-  await waitFor(page, () => window.quorvelPage.state === "idle", "Escape to end the show");
-  assert.deepEqual(problems, []);
-  await page.close();
+  await playsThenEndsCleanly(page, problems, "plain build");
 });
 
 test("without AudioWorklet the page plays through SDL's script processor, and says so", async () => {
@@ -285,12 +291,7 @@ test("without AudioWorklet the page plays through SDL's script processor, and sa
   assert.equal(await page.evaluate(() => window.quorvelPage.show.UTF8ToString(
     window.quorvelPage.show._quorvel_web_sound_output())), "script processor");
   assert.ok(warnings.some(w => /no AudioWorklet; SDL's script processor plays instead/.test(w)), String(warnings));
-  await new Promise(r => setTimeout(r, 2000));
-  await frameMatchesReplay(page, "script processor");
-  await page.keyboard.press("Escape");
-  await waitFor(page, () => window.quorvelPage.state === "idle", "Escape to end the show");
-  assert.deepEqual(problems, []);
-  await page.close();
+  await playsThenEndsCleanly(page, problems, "script processor");
 });
 
 test("the show goes full screen, and leaving full screen (the browser's own Escape) ends it", async () => {
