@@ -778,8 +778,7 @@ const ServerSetup setups[] = {
     // The same move away from a pipe sink and back: the pipe sink's delay is
     // more than the other's by what its FIFO holds (up to 93 ms), and after
     // coming back the picture must find it again, by both ears.
-    {"pulseaudio_known_delay_stream_moved", "pulseaudio", "", "pulseaudio", "", "moved", 0.5,
-     true},
+    {"pulseaudio_known_delay_stream_moved", "pulseaudio", "", "pulseaudio", "", "moved", 0.5, true},
     // A compile beside the show on a two-core desktop: two busy processes at
     // nice 10 for the whole run.
     {"pulseaudio_under_load", "pulseaudio", "", "pulseaudio", "", "", 0, false, false, 2},
